@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Builds the calculator and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+
+require_packages "${BUILD_PACKAGES[@]}"
+configure_and_build build vesk
+exec build/app/vesk

@@ -1,0 +1,104 @@
+#include "numbertext.h"
+
+#include <QLocale>
+#include <QTest>
+
+#include <clocale>
+#include <limits>
+
+class TestNumberText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsTheLeadingNumber_data();
+    void readsTheLeadingNumber();
+    void readsAPointWhateverTheProcessLocale();
+    void writesPlainDecimal_data();
+    void writesPlainDecimal();
+};
+
+void TestNumberText::readsTheLeadingNumber_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("whole") << "144" << 144.0;
+    QTest::newRow("point") << "144.5" << 144.5;
+    QTest::newRow("leading blanks") << "  \t144.5" << 144.5;
+    QTest::newRow("trailing unit") << "144.5 MHz" << 144.5;
+    QTest::newRow("comma ends the number") << "144,5" << 144.0;
+    QTest::newRow("second point ends it") << "1.2.3" << 1.2;
+    QTest::newRow("plus sign") << "+50" << 50.0;
+    QTest::newRow("minus sign") << "-144" << -144.0;
+    QTest::newRow("point first") << ".5" << 0.5;
+    QTest::newRow("point last") << "7." << 7.0;
+    QTest::newRow("leading zeros") << "000432" << 432.0;
+    QTest::newRow("no exponent") << "1e3" << 1.0;
+    QTest::newRow("no radix prefix") << "0x10" << 0.0;
+    QTest::newRow("no blank inside") << "14 4" << 14.0;
+    QTest::newRow("no blank after the sign") << "- 5" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("blanks only") << "   " << 0.0;
+    QTest::newRow("letters first") << "abc" << 0.0;
+    QTest::newRow("unit first") << "MHz 144" << 0.0;
+    QTest::newRow("lone point") << "." << 0.0;
+    QTest::newRow("lone sign") << "-" << 0.0;
+    QTest::newRow("correctly rounded") << "0.1" << 0.1;
+}
+
+void TestNumberText::readsTheLeadingNumber()
+{
+    QFETCH(QString, text);
+    QFETCH(double, expected);
+
+    const double actual = leadingNumber(text);
+    QVERIFY2(actual == expected, qPrintable(QString::number(actual, 'g', 17)));
+}
+
+// Qt applications take the user's C locale, in which strtod would want a comma.
+void TestNumberText::readsAPointWhateverTheProcessLocale()
+{
+    const QByteArray saved = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR"))
+        QSKIP("No French C locale on this machine");
+    const double value = leadingNumber(u"144.5");
+    const double withComma = leadingNumber(u"144,5");
+    std::setlocale(LC_NUMERIC, saved.constData());
+    QCOMPARE(value, 144.5);
+    QCOMPARE(withComma, 144.0);
+}
+
+void TestNumberText::writesPlainDecimal_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<QString>("french");
+
+    QTest::newRow("zero") << 0.0 << "0" << "0";
+    QTest::newRow("whole") << 240.0 << "240" << "240";
+    QTest::newRow("one decimal") << 95.5 << "95.5" << "95,5";
+    QTest::newRow("two decimals") << 83.33 << "83.33" << "83,33";
+    QTest::newRow("below one") << 0.29 << "0.29" << "0,29";
+    QTest::newRow("sum shown to 15 digits") << 49.300000000000004 << "49.3" << "49,3";
+    QTest::newRow("sum below the hundredth") << 747.3599999999999 << "747.36" << "747,36";
+    QTest::newRow("thousands, never grouped") << 156963.89 << "156963.89" << "156963,89";
+    QTest::newRow("whole thousands") << 3000.0 << "3000" << "3000";
+    QTest::newRow("15 digits") << 123456789012.34 << "123456789012.34" << "123456789012,34";
+    QTest::newRow("largest plain") << 999999999999999.0 << "999999999999999" << "999999999999999";
+    QTest::newRow("tiny") << 0.000012 << "0.000012" << "0,000012";
+}
+
+void TestNumberText::writesPlainDecimal()
+{
+    QFETCH(double, value);
+    QFETCH(QString, point);
+    QFETCH(QString, french);
+
+    QCOMPARE(numberText(value, QLocale::c()), point);
+    QCOMPARE(numberText(value, QLocale(QLocale::English, QLocale::UnitedStates)), point);
+    QCOMPARE(numberText(value, QLocale(QLocale::French, QLocale::France)), french);
+}
+
+QTEST_APPLESS_MAIN(TestNumberText)
+#include "tst_numbertext.moc"

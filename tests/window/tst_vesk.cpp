@@ -1,0 +1,446 @@
+#include "vesk.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Every test pins the font the window is laid out in: a small one, in which
+// each caption fits at the window's own size, unless it says otherwise.
+class FontScope
+{
+public:
+    explicit FontScope(const QFont &font)
+        : m_saved(QApplication::font())
+    {
+        QApplication::setFont(font);
+    }
+    ~FontScope() { QApplication::setFont(m_saved); }
+    FontScope(const FontScope &) = delete;
+    FontScope &operator=(const FontScope &) = delete;
+
+private:
+    QFont m_saved;
+};
+
+QFont narrowFont()
+{
+    return QFont(QStringLiteral("DejaVu Sans"), 7);
+}
+
+const QStringList kResultNames{"EL1", "EL2", "EL3", "EL4", "Dipole", "Reflect",
+                               "EA",  "EB",  "EC",  "ED",  "EE",     "Longueur"};
+
+QStringList resultTexts(const Vesk &vesk)
+{
+    QStringList texts;
+    for (const QString &name : kResultNames)
+        texts << vesk.findChild<QLabel *>(name)->text();
+    return texts;
+}
+
+QLineEdit *freq(const Vesk &vesk)
+{
+    return vesk.findChild<QLineEdit *>(QStringLiteral("Freq"));
+}
+
+QPushButton *button(const Vesk &vesk, const char *name)
+{
+    return vesk.findChild<QPushButton *>(QLatin1String(name));
+}
+
+void calculate(Vesk &vesk, const QString &text)
+{
+    freq(vesk)->clear();
+    QTest::keyClicks(freq(vesk), text);
+    QTest::mouseClick(button(vesk, "Command1"), Qt::LeftButton);
+}
+
+const QStringList kZeros(12, QStringLiteral("0"));
+const QStringList k144{"83.33", "86.81", "90.28", "95.83", "99.31", "104.17",
+                       "41.67", "31.25", "20.83", "20.83", "33.33", "147.91"};
+const QStringList k144_5{"83.04", "86.51", "89.97", "95.5",  "98.96", "103.81",
+                         "41.52", "31.14", "20.76", "20.76", "33.22", "147.4"};
+
+} // namespace
+
+class TestVesk : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void laysOutEveryControl_data();
+    void laysOutEveryControl();
+    void drawsTheLegendFrame_data();
+    void drawsTheLegendFrame();
+    void stacksResultFieldsOverThePicture();
+    void isAFixedSizeWindow();
+    void startsWithItsInitialContents();
+    void tabCyclesThroughTheThreeControls();
+    void calculates_data();
+    void calculates();
+    void keepsResultsUntilTheNextCalculation();
+    void enterAndEscapeRunNoCommand();
+    void quitAndTheCloseBoxEndTheProgram_data();
+    void quitAndTheCloseBoxEndTheProgram();
+    void scalesSoThatEveryCaptionFits_data();
+    void scalesSoThatEveryCaptionFits();
+};
+
+void TestVesk::laysOutEveryControl_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("toolTip");
+    QTest::addColumn<QColor>("textColor"); // invalid: the system's
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<bool>("bordered");
+
+    const QColor red(0xFF, 0, 0), blue(0, 0, 0xFF), white(0xFF, 0xFF, 0xFF), system;
+    auto row = [](const char *name, const char *type, QRect geometry, const char *text,
+                  const char *toolTip, QColor textColor, QColor background, bool bordered) {
+        QTest::newRow(name) << QString::fromLatin1(type) << geometry << QString::fromUtf8(text)
+                            << QString::fromUtf8(toolTip) << textColor << background << bordered;
+    };
+    // Pixels at 15 twips a pixel.
+    row("EL1", "QLabel", {48, 32, 97, 17}, "0", "Element 1", red, white, true);
+    row("EL2", "QLabel", {48, 80, 97, 17}, "0", "Element 2", red, white, true);
+    row("EL3", "QLabel", {48, 128, 97, 17}, "0", "Element 3", red, white, true);
+    row("EL4", "QLabel", {48, 168, 97, 17}, "0", "Element 4", red, white, true);
+    row("Dipole", "QLabel", {48, 208, 97, 17}, "0", "Dipole", red, white, true);
+    row("Reflect", "QLabel", {48, 232, 97, 17}, "0", "Réflecteur", red, white, true);
+    row("EA", "QLabel", {280, 32, 49, 17}, "0", "Ecart A", blue, white, true);
+    row("EB", "QLabel", {280, 80, 49, 17}, "0", "Ecart B", blue, white, true);
+    row("EC", "QLabel", {280, 128, 49, 17}, "0", "Ecart C", blue, white, true);
+    row("ED", "QLabel", {280, 168, 49, 17}, "0", "Ecart D", blue, white, true);
+    row("EE", "QLabel", {280, 216, 49, 17}, "0", "Ecart E", blue, white, true);
+    row("Label1", "QLabel", {8, 264, 105, 17}, "Longeur de l'antenne", "", system, system, false);
+    row("Longueur", "QLabel", {136, 264, 89, 17}, "", "", red, white, true);
+    row("Label14", "QLabel", {8, 292, 121, 17}, "Fréquence en MHz", "", system, system, false);
+    row("Freq", "QLineEdit", {136, 288, 121, 25}, "", "Fréquence de l'antenne", system, system, false);
+    row("Command1", "QPushButton", {264, 288, 65, 25}, "Calculer", "", system, system, false);
+    row("Label8", "QLabel", {24, 344, 217, 25}, "Les longueurs d'éléments sont en rouge", "", red,
+        system, false);
+    row("Label9", "QLabel", {24, 368, 217, 25}, "Les écarts entre éléments sont en bleu", "", blue,
+        system, false);
+    row("Label10", "QLabel", {24, 392, 217, 25}, "Toutes les dimensions sont en cm", "", system,
+        system, false);
+    row("Command2", "QPushButton", {248, 392, 73, 25}, "Quitter", "", system, system, false);
+    row("Image1", "QWidget", {0, -8, 335, 260}, "", "", system, system, false);
+}
+
+void TestVesk::laysOutEveryControl()
+{
+    QFETCH(QString, type);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(QString, toolTip);
+    QFETCH(QColor, textColor);
+    QFETCH(QColor, background);
+    QFETCH(bool, bordered);
+
+    const FontScope font(narrowFont());
+    const Vesk vesk;
+    const QPalette system = vesk.palette();
+    auto *control = vesk.findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(control);
+    QVERIFY(control->inherits(qPrintable(type)));
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->toolTip(), toolTip);
+    if (auto *label = qobject_cast<QLabel *>(control)) {
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->palette().color(QPalette::WindowText),
+                 textColor.isValid() ? textColor : system.color(QPalette::WindowText));
+        QCOMPARE(label->palette().color(QPalette::Window),
+                 background.isValid() ? background : system.color(QPalette::Window));
+        QVERIFY2(label->autoFillBackground(), "labels paint over what lies beneath");
+        QCOMPARE(label->frameShape(), bordered ? QFrame::Panel : QFrame::NoFrame);
+        if (bordered) {
+            QCOMPARE(label->frameShadow(), QFrame::Sunken);
+            QCOMPARE(label->lineWidth(), 1);
+        }
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    } else if (auto *pushButton = qobject_cast<QPushButton *>(control)) {
+        QCOMPARE(pushButton->text(), text);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+        QCOMPARE(edit->text(), text);
+    }
+}
+
+void TestVesk::drawsTheLegendFrame_data()
+{
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QColor>("color"); // invalid: the window-text colour
+
+    QTest::newRow("Line1") << QRect(16, 336, 1, 89) << QColor(0, 0, 0);
+    QTest::newRow("Line2") << QRect(16, 336, 217, 1) << QColor();
+    QTest::newRow("Line3") << QRect(16, 424, 217, 1) << QColor(0xFF, 0xFF, 0xFF);
+    QTest::newRow("Line4") << QRect(232, 336, 1, 89) << QColor(0xFF, 0xFF, 0xFF);
+}
+
+void TestVesk::drawsTheLegendFrame()
+{
+    QFETCH(QRect, geometry);
+    QFETCH(QColor, color);
+
+    const FontScope font(narrowFont());
+    Vesk vesk;
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vesk));
+    auto *line = vesk.findChild<QWidget *>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(line);
+    QCOMPARE(line->geometry(), geometry);
+
+    const QColor expected = color.isValid() ? color : vesk.palette().color(QPalette::WindowText);
+    const QImage shot = vesk.grab().toImage();
+    // The corners are shared with the neighbouring lines.
+    QCOMPARE(shot.pixelColor(geometry.center()), expected);
+}
+
+void TestVesk::stacksResultFieldsOverThePicture()
+{
+    const FontScope font(narrowFont());
+    const Vesk vesk;
+    QStringList backToFront;
+    for (const QObject *child : vesk.children()) {
+        if (child->isWidgetType())
+            backToFront.prepend(child->objectName());
+    }
+    const QStringList frontToBack{"Command2", "Command1", "Freq",    "Label1", "Longueur",
+                                  "Line4",    "Line3",    "Line2",   "Line1",  "Label10",
+                                  "Label9",   "Label8",   "EE",      "ED",     "EC",
+                                  "EA",       "Label14",  "EL2",     "EL3",    "EL4",
+                                  "EL1",      "Dipole",   "Reflect", "EB",     "Image1"};
+    QCOMPARE(backToFront, frontToBack);
+}
+
+void TestVesk::isAFixedSizeWindow()
+{
+    const FontScope font(narrowFont());
+    const Vesk vesk;
+    QCOMPARE(vesk.windowTitle(), QStringLiteral("Calcul antenne VESK - Orsendil"));
+    QCOMPARE(vesk.layoutScale(), 1.0);
+    QCOMPARE(vesk.minimumSize(), QSize(334, 432));
+    QCOMPARE(vesk.maximumSize(), QSize(334, 432));
+    const Qt::WindowFlags flags = vesk.windowFlags();
+    QVERIFY(flags.testFlag(Qt::Window));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+void TestVesk::startsWithItsInitialContents()
+{
+    const FontScope font(narrowFont());
+    Vesk vesk;
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowActive(&vesk));
+    QCOMPARE(QApplication::focusWidget(), freq(vesk));
+    QCOMPARE(freq(vesk)->text(), QString());
+    QStringList initial(11, QStringLiteral("0"));
+    initial << QString();
+    QCOMPARE(resultTexts(vesk), initial);
+}
+
+void TestVesk::tabCyclesThroughTheThreeControls()
+{
+    const FontScope font(narrowFont());
+    Vesk vesk;
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowActive(&vesk));
+    for (const char *next : {"Command1", "Command2", "Freq", "Command1"}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QLatin1String(next));
+    }
+}
+
+void TestVesk::calculates_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QStringList>("expected");
+
+    const QLocale point = QLocale::c();
+    const QLocale french(QLocale::French, QLocale::France);
+    QStringList french144;
+    for (const QString &text : k144)
+        french144 << QString(text).replace(u'.', u',');
+
+    QTest::newRow("144") << "144" << point << k144;
+    QTest::newRow("144, French separator") << "144" << french << french144;
+    QTest::newRow("50: whole numbers")
+        << "50" << point
+        << QStringList{"240", "250", "260", "276", "286", "300", "120", "90", "60", "60", "96", "426"};
+    QTest::newRow("432: sum shown as 49.3")
+        << "432" << point
+        << QStringList{"27.78", "28.94", "30.09", "31.94", "33.1", "34.72",
+                       "13.89", "10.42", "6.94",  "6.94",  "11.11", "49.3"};
+    QTest::newRow("7.05: thousands, not grouped")
+        << "7.05" << french
+        << QStringList{"1702,13", "1773,05", "1843,97", "1957,45", "2028,37", "2127,66",
+                       "851,06",  "638,3",   "425,53",  "425,53",  "680,85",  "3021,27"};
+    QTest::newRow("comma ends the number") << "144,5" << french << french144;
+    QTest::newRow("trailing unit") << "144.5 MHz" << point << k144_5;
+    QTest::newRow("leading blanks") << "  144.5" << point << k144_5;
+    QTest::newRow("empty") << "" << point << kZeros;
+    QTest::newRow("letters") << "abc" << point << kZeros;
+    QTest::newRow("zero") << "0" << point << kZeros;
+    QTest::newRow("negative") << "-144" << point << kZeros;
+    QTest::newRow("unit first") << "MHz 144" << point << kZeros;
+}
+
+void TestVesk::calculates()
+{
+    QFETCH(QString, text);
+    QFETCH(QLocale, locale);
+    QFETCH(QStringList, expected);
+
+    const FontScope font(narrowFont());
+    Vesk vesk;
+    vesk.setLocale(locale);
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vesk));
+    calculate(vesk, text);
+    QCOMPARE(resultTexts(vesk), expected);
+    QCOMPARE(freq(vesk)->text(), text);
+}
+
+void TestVesk::keepsResultsUntilTheNextCalculation()
+{
+    const FontScope font(narrowFont());
+    Vesk vesk;
+    vesk.setLocale(QLocale::c());
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vesk));
+
+    calculate(vesk, QStringLiteral("144"));
+    QCOMPARE(resultTexts(vesk), k144);
+    QTest::keyClicks(freq(vesk), QStringLiteral("5"));
+    QCOMPARE(resultTexts(vesk), k144);
+    QTest::mouseClick(button(vesk, "Command1"), Qt::LeftButton);
+    QTest::mouseClick(button(vesk, "Command1"), Qt::LeftButton);
+    QCOMPARE(resultTexts(vesk),
+             (QStringList{"8.3", "8.65", "9", "9.55", "9.9", "10.38", "4.15", "3.11", "2.08", "2.08",
+                          "3.32", "14.74"}));
+    calculate(vesk, QString());
+    QCOMPARE(resultTexts(vesk), kZeros);
+}
+
+void TestVesk::enterAndEscapeRunNoCommand()
+{
+    const FontScope font(narrowFont());
+    Vesk vesk;
+    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowActive(&vesk));
+    QTest::keyClicks(freq(vesk), QStringLiteral("144"));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+        QTest::keyClick(freq(vesk), key);
+    QCOMPARE(resultTexts(vesk).first(), QStringLiteral("0"));
+    QVERIFY(vesk.isVisible());
+    QCOMPARE(lastWindowClosed.count(), 0);
+}
+
+void TestVesk::quitAndTheCloseBoxEndTheProgram_data()
+{
+    QTest::addColumn<bool>("byCloseBox");
+    QTest::newRow("Quitter") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestVesk::quitAndTheCloseBoxEndTheProgram()
+{
+    QFETCH(bool, byCloseBox);
+
+    const FontScope font(narrowFont());
+    Vesk vesk;
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vesk));
+    calculate(vesk, QStringLiteral("144"));
+
+    QTimer::singleShot(0, &vesk, [&vesk, byCloseBox] {
+        if (byCloseBox) {
+            // What the window system sends when its close box is clicked.
+            QCloseEvent close;
+            QApplication::sendEvent(vesk.windowHandle(), &close);
+        } else {
+            QTest::mouseClick(button(vesk, "Command2"), Qt::LeftButton);
+        }
+    });
+    // Should the program not end, the event loop is stopped with a failure code.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, &vesk, [] { QApplication::exit(1); });
+    watchdog.start(10000);
+    QCOMPARE(QApplication::exec(), 0);
+    QVERIFY(!vesk.isVisible());
+}
+
+void TestVesk::scalesSoThatEveryCaptionFits_data()
+{
+    QTest::addColumn<QFont>("font");
+    QTest::addColumn<bool>("enlarged");
+
+    QTest::newRow("narrow font: drawn as laid out") << narrowFont() << false;
+    QTest::newRow("wide font: every place scaled") << QFont(QStringLiteral("DejaVu Sans"), 14) << true;
+}
+
+void TestVesk::scalesSoThatEveryCaptionFits()
+{
+    QFETCH(QFont, font);
+    QFETCH(bool, enlarged);
+
+    const FontScope scope(font);
+    const Vesk vesk;
+    const double scale = vesk.layoutScale();
+    QCOMPARE(scale > 1.0, enlarged);
+
+    // Places and sizes in twips of a few controls, across the window.
+    const struct
+    {
+        const char *name;
+        QRect twips;
+    } places[] = {
+        {"EL1", {720, 480, 1455, 255}},       {"EE", {4200, 3240, 735, 255}},
+        {"Label1", {120, 3960, 1575, 255}},   {"Freq", {2040, 4320, 1815, 375}},
+        {"Label9", {360, 5520, 3255, 375}},   {"Command2", {3720, 5880, 1095, 375}},
+        {"Image1", {0, -120, 5025, 3900}},
+    };
+    auto pixels = [scale](int twips) { return qRound(twips * scale / 15.0); };
+    for (const auto &[name, twips] : places) {
+        const QRect expected(pixels(twips.x()), pixels(twips.y()), pixels(twips.width()),
+                             pixels(twips.height()));
+        QCOMPARE(vesk.findChild<QWidget *>(QLatin1String(name))->geometry(), expected);
+    }
+    QCOMPARE(vesk.size(), QSize(pixels(5010), pixels(6480)));
+
+    for (const char *name : {"Label1", "Label14", "Label8", "Label9", "Label10"}) {
+        const auto *label = vesk.findChild<QLabel *>(QLatin1String(name));
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                 name);
+        QVERIFY2(label->fontMetrics().height() <= label->contentsRect().height(), name);
+    }
+    for (const char *name : {"Command1", "Command2"}) {
+        const auto *command = button(vesk, name);
+        QVERIFY2(command->fontMetrics().horizontalAdvance(command->text()) < command->width(), name);
+    }
+    if (enlarged) {
+        // Only as large as the widest caption needs: one pixel less and it would not fit.
+        bool tight = false;
+        for (const char *name : {"Label1", "Label14", "Label8", "Label9", "Label10"}) {
+            const auto *label = vesk.findChild<QLabel *>(QLatin1String(name));
+            tight = tight
+                    || label->fontMetrics().horizontalAdvance(label->text()) >= label->width() - 1;
+        }
+        QVERIFY(tight);
+    }
+}
+
+QTEST_MAIN(TestVesk)
+#include "tst_vesk.moc"

@@ -1,0 +1,174 @@
+#include "vesk.h"
+
+#include "controls.h"
+#include "numbertext.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <algorithm>
+#include <map>
+
+using namespace controls;
+
+namespace {
+
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                                         | Qt::MSWindowsFixedSizeDialogHint;
+
+QRect toPixels(const TwipRect &place, double scale)
+{
+    return {twipsToPixels(place.left, scale), twipsToPixels(place.top, scale),
+            twipsToPixels(place.width, scale), twipsToPixels(place.height, scale)};
+}
+
+// Both ends of a line lie on it.
+QRect lineToPixels(const TwipRect &place, double scale)
+{
+    return {QPoint(twipsToPixels(place.left, scale), twipsToPixels(place.top, scale)),
+            QPoint(twipsToPixels(place.left + place.width, scale),
+                   twipsToPixels(place.top + place.height, scale))};
+}
+
+void setColor(QWidget *widget, QPalette::ColorRole role, std::optional<QRgb> color)
+{
+    if (!color)
+        return;
+    QPalette palette = widget->palette();
+    palette.setColor(role, QColor::fromRgb(*color));
+    widget->setPalette(palette);
+}
+
+QWidget *createControl(const Control &control, QWidget *window)
+{
+    const QString text = control.text.toString();
+    QWidget *widget = nullptr;
+    switch (control.kind) {
+    case Kind::Picture:
+        widget = new QWidget(window);
+        break;
+    case Kind::Label: {
+        auto *label = new QLabel(text, window);
+        if (control.border == Border::Single)
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setAlignment(control.alignment);
+        // Opaque, so that the result fields show as boxes over the picture.
+        label->setAutoFillBackground(true);
+        setColor(label, QPalette::WindowText, control.color);
+        setColor(label, QPalette::Window, control.background);
+        widget = label;
+        break;
+    }
+    case Kind::Line:
+        widget = new QWidget(window);
+        widget->setAutoFillBackground(true);
+        setColor(widget, QPalette::Window,
+                 control.color.value_or(window->palette().color(QPalette::WindowText).rgb()));
+        break;
+    case Kind::Edit:
+        widget = new QLineEdit(window);
+        break;
+    case Kind::Button: {
+        auto *button = new QPushButton(text, window);
+        // Neither button answers Enter or Escape: only a click runs a command.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        widget = button;
+        break;
+    }
+    }
+    widget->setObjectName(control.name.toString());
+    if (!control.toolTip.isEmpty())
+        widget->setToolTip(control.toolTip.toString());
+    return widget;
+}
+
+// The fixed captions are every label that is not a result field, and the buttons.
+bool isCaption(const Control &control)
+{
+    if (control.kind == Kind::Button)
+        return true;
+    return control.kind == Kind::Label
+           && std::none_of(kDimensionFields.begin(), kDimensionFields.end(), [&](const auto &field) {
+                  return control.name == QLatin1String(field.name.data(), field.name.size());
+              });
+}
+
+// The room that a widget of its present size keeps around its text.
+QSize textMargins(const QWidget *widget)
+{
+    if (const auto *button = qobject_cast<const QPushButton *>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        return button->size()
+               - button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size();
+    }
+    return widget->size() - widget->contentsRect().size();
+}
+
+// The smallest scale, at least 1, at which the caption's text fits whole.
+double scaleToFit(QWidget *widget, const Control &control)
+{
+    widget->resize(toPixels(control.place, 1.0).size());
+    const QFontMetrics metrics = widget->fontMetrics();
+    const QString text = control.text.toString();
+    const QSize needed = QSize(std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).width()),
+                               metrics.height())
+                         + textMargins(widget);
+    return std::max({1.0, needed.width() * 15.0 / control.place.width,
+                     needed.height() * 15.0 / control.place.height});
+}
+
+} // namespace
+
+Vesk::Vesk(QWidget *parent)
+    : QWidget(parent, kWindowFlags)
+{
+    setWindowTitle(QStringLiteral("Calcul antenne VESK - Orsendil"));
+
+    std::array<QWidget *, kControls.size()> widgets{};
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        widgets[i] = createControl(kControls[i], this);
+        if (isCaption(kControls[i]))
+            m_scale = std::max(m_scale, scaleToFit(widgets[i], kControls[i]));
+    }
+
+    std::map<int, QWidget *> tabOrder;
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        const Control &control = kControls[i];
+        widgets[i]->setGeometry(control.kind == Kind::Line ? lineToPixels(control.place, m_scale)
+                                                           : toPixels(control.place, m_scale));
+        if (control.tabIndex >= 0)
+            tabOrder.emplace(control.tabIndex, widgets[i]);
+    }
+    setFixedSize(toPixels(kClientArea, m_scale).size());
+
+    for (auto it = tabOrder.begin(); std::next(it) != tabOrder.end(); ++it)
+        setTabOrder(it->second, std::next(it)->second);
+
+    m_freq = findChild<QLineEdit *>(QStringLiteral("Freq"));
+    m_freq->setFocus();
+    for (std::size_t i = 0; i < kDimensionFields.size(); ++i) {
+        const std::string_view name = kDimensionFields[i].name;
+        m_results[i] = findChild<QLabel *>(QString::fromLatin1(name.data(), qsizetype(name.size())));
+    }
+
+    connect(findChild<QPushButton *>(QStringLiteral("Command1")), &QPushButton::clicked, this,
+            &Vesk::calculate);
+    connect(findChild<QPushButton *>(QStringLiteral("Command2")), &QPushButton::clicked, this,
+            &QWidget::close);
+}
+
+void Vesk::calculate()
+{
+    const double frequency = leadingNumber(m_freq->text());
+    // A text that gives no positive frequency resets every field to 0.
+    const DimensionSet dimensions = frequency > 0 ? ComputeDimensions(frequency) : DimensionSet{};
+    const QLocale numbers = locale();
+    for (std::size_t i = 0; i < kDimensionFields.size(); ++i)
+        m_results[i]->setText(numberText(dimensions.*kDimensionFields[i].value, numbers));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "dimensions.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+
+// The calculator's one window: the frequency box, "Calculer" and "Quitter",
+// and the twelve result fields laid over the picture of the antenna.
+class Vesk : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Vesk(QWidget *parent = nullptr);
+
+    // How many times larger than 15 twips a pixel the window is laid out, so
+    // that every caption is readable whole in the default font; at least 1.
+    double layoutScale() const { return m_scale; }
+
+private:
+    void calculate();
+
+    QLineEdit *m_freq = nullptr;
+    std::array<QLabel *, kDimensionFields.size()> m_results{};
+    double m_scale = 1.0;
+};

@@ -1,5 +1,6 @@
 #include "vesk.h"
 
+#include "antennapicture.h"
 #include "controls.h"
 #include "numbertext.h"
 
@@ -49,7 +50,7 @@ QWidget *createControl(const Control &control, QWidget *window)
     QWidget *widget = nullptr;
     switch (control.kind) {
     case Kind::Picture:
-        widget = new QWidget(window);
+        widget = new AntennaPicture(window);
         break;
     case Kind::Label: {
         auto *label = new QLabel(text, window);

@@ -25,8 +25,12 @@ constexpr std::array<Numerator, 11> kNumerators{{
     {&DimensionSet::EE, 48},
 }};
 
+// Exact halves go away from zero. From 2^52 on every double is a whole
+// number, and counting it in hundredths could overflow.
 double roundToHundredths(double centimetres)
 {
+    if (!(std::fabs(centimetres) < 0x1p52))
+        return centimetres;
     return std::round(centimetres * 100.0) / 100.0;
 }
 

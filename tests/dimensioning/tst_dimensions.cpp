@@ -2,6 +2,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 Q_DECLARE_METATYPE(DimensionSet)
 
 class TestDimensions : public QObject
@@ -43,6 +45,19 @@ void TestDimensions::computesEveryField_data()
         << 10368.0
         << DimensionSet{1.16, 1.21, 1.25, 1.33, 1.38, 1.45, 0.58, 0.43, 0.29, 0.29, 0.46,
                         2.0500000000000003};
+    QTest::newRow("1e-20 MHz: dimensions of whole centimetres are left as they are")
+        << 1e-20
+        << DimensionSet{1.2e+24, 1.25e+24, 1.3e+24, 1.38e+24, 1.4300000000000002e+24, 1.5e+24, 6e+23,
+                        4.5e+23, 3e+23, 3e+23, 4.8e+23, 2.13e+24};
+    QTest::newRow("1.2e-303 MHz: counting in hundredths would overflow")
+        << 1.2e-303
+        << DimensionSet{1e+307, 1.0416666666666666e+307, 1.0833333333333332e+307, 1.1500000000000002e+307,
+                        1.1916666666666666e+307, 1.25e+307, 5e+306, 3.75e+306, 2.5e+306, 2.5e+306,
+                        3.9999999999999994e+306, 1.7749999999999997e+307};
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    QTest::newRow("1e-310 MHz: beyond the range of a double")
+        << 1e-310 << DimensionSet{inf, inf, inf, inf, inf, inf, inf, inf, inf, inf, inf, inf};
+    QTest::newRow("an infinite frequency: nothing to build") << inf << DimensionSet{};
     QTest::newRow("0.1357 MHz: hundreds of metres")
         << 0.1357
         << DimensionSet{88430.36, 92114.96, 95799.56, 101694.92, 105379.51, 110537.95, 44215.18,

@@ -6,6 +6,10 @@
 #include <clocale>
 #include <limits>
 
+namespace {
+constexpr double inf = std::numeric_limits<double>::infinity();
+}
+
 class TestNumberText : public QObject
 {
     Q_OBJECT
@@ -45,6 +49,26 @@ void TestNumberText::readsTheLeadingNumber_data()
     QTest::newRow("lone point") << "." << 0.0;
     QTest::newRow("lone sign") << "-" << 0.0;
     QTest::newRow("correctly rounded") << "0.1" << 0.1;
+    QTest::newRow("sign and point only") << "-." << 0.0;
+    QTest::newRow("sign and point first") << "+.5" << 0.5;
+    QTest::newRow("hundreds of decimals")
+        << "144." + QString(300, u'0') + "1" << 144.0;
+    QTest::newRow("beyond the largest double") << "1" + QString(400, u'0') << inf;
+    QTest::newRow("below the smallest double") << "0." + QString(400, u'0') + "1" << 0.0;
+    QTest::newRow("negative, beyond the largest double") << "-1" + QString(400, u'0') << -inf;
+    QTest::newRow("smallest double, denormal") << "0." + QString(323, u'0') + "5" << 5e-324;
+    QTest::newRow("no-break space is no blank") << QString::fromUtf16(u"\u00A0144") << 0.0;
+    QTest::newRow("no-break space ends it") << QString::fromUtf16(u"144\u00A0MHz") << 144.0;
+    QTest::newRow("full-width digits are no digits") << QString::fromUtf16(u"\uFF11\uFF14\uFF14") << 0.0;
+    QTest::newRow("Arabic-Indic digits are no digits") << QString::fromUtf16(u"\u0661\u0664\u0664") << 0.0;
+    QTest::newRow("full-width digit ends it") << QString::fromUtf16(u"14\uFF14") << 14.0;
+    QTest::newRow("control character first") << QString::fromUtf16(u"\u0007144") << 0.0;
+    QTest::newRow("null character ends it") << QStringView(u"144\0005", 5).toString() << 144.0;
+    QTest::newRow("line feed is no blank") << "\n144" << 0.0;
+    // The longest text a one-line box holds.
+    QTest::newRow("longest text, one huge number") << "1" + QString(32766, u'0') << inf;
+    QTest::newRow("longest text, digits after the point") << "2." + QString(32765, u'5') << 2.5555555555555554;
+    QTest::newRow("longest text, blanks first") << QString(32764, u' ') + "432" << 432.0;
 }
 
 void TestNumberText::readsTheLeadingNumber()
@@ -87,6 +111,12 @@ void TestNumberText::writesPlainDecimal_data()
     QTest::newRow("15 digits") << 123456789012.34 << "123456789012.34" << "123456789012,34";
     QTest::newRow("largest plain") << 999999999999999.0 << "999999999999999" << "999999999999999";
     QTest::newRow("tiny") << 0.000012 << "0.000012" << "0,000012";
+    QTest::newRow("1e15, past plain decimal") << 1e15 << "1E+15" << "1E+15";
+    QTest::newRow("rounds up to 1e15") << 999999999999999.9 << "1E+15" << "1E+15";
+    QTest::newRow("huge, with a fraction") << 1.4300000000000002e+24 << "1.43E+24" << "1,43E+24";
+    QTest::newRow("largest double") << std::numeric_limits<double>::max() << "1.79769313486232E+308"
+                                    << "1,79769313486232E+308";
+    QTest::newRow("infinite") << inf << "\u221E" << "\u221E";
 }
 
 void TestNumberText::writesPlainDecimal()

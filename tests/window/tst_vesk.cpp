@@ -288,6 +288,14 @@ void TestVesk::calculates_data()
     QTest::newRow("comma ends the number") << "144,5" << french << french144;
     QTest::newRow("trailing unit") << "144.5 MHz" << point << k144_5;
     QTest::newRow("leading blanks") << "  144.5" << point << k144_5;
+    QTest::newRow("1e-20: beyond plain decimal")
+        << "0.00000000000000000001" << french
+        << QStringList{"1,2E+24", "1,25E+24", "1,3E+24", "1,38E+24", "1,43E+24", "1,5E+24",
+                       "6E+23",   "4,5E+23",  "3E+23",   "3E+23",    "4,8E+23",  "2,13E+24"};
+    QTest::newRow("1e-310: beyond the range of a double")
+        << "0." + QString(309, u'0') + "1" << point << QStringList(12, QStringLiteral("\u221E"));
+    QTest::newRow("beyond the largest double: nothing to build")
+        << "1" + QString(400, u'0') << point << kZeros;
     QTest::newRow("empty") << "" << point << kZeros;
     QTest::newRow("letters") << "abc" << point << kZeros;
     QTest::newRow("zero") << "0" << point << kZeros;

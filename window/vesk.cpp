@@ -1,8 +1,8 @@
 #include "vesk.h"
 
 #include "antennapicture.h"
+#include "calculation.h"
 #include "controls.h"
-#include "numbertext.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -166,10 +166,7 @@ Vesk::Vesk(QWidget *parent)
 
 void Vesk::calculate()
 {
-    const double frequency = leadingNumber(m_freq->text());
-    // A text that gives no positive frequency resets every field to 0.
-    const DimensionSet dimensions = frequency > 0 ? ComputeDimensions(frequency) : DimensionSet{};
-    const QLocale numbers = locale();
-    for (std::size_t i = 0; i < kDimensionFields.size(); ++i)
-        m_results[i]->setText(numberText(dimensions.*kDimensionFields[i].value, numbers));
+    const auto texts = calculationTexts(m_freq->text(), locale());
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        m_results[i]->setText(texts[i]);
 }

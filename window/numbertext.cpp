@@ -22,6 +22,68 @@ bool isDigit(char16_t c)
     return c >= u'0' && c <= u'9';
 }
 
+// A positive finite value rounded to at most 15 significant digits: the
+// digits without trailing zeros, and the power of ten of the first one.
+struct Digits
+{
+    char digits[kSignificantDigits];
+    int count = 0;
+    int exponent = 0;
+};
+
+void stripTrailingZeros(Digits &digits)
+{
+    while (digits.count > 1 && digits.digits[digits.count - 1] == '0')
+        --digits.count;
+}
+
+// Nearly every value the window shows is a whole number of hundredths; those
+// are written from that number, faster than any conversion of a double.
+bool hundredthsDigits(double value, Digits &digits)
+{
+    if (!(value < 1e13))
+        return false;
+    const double hundredths = std::round(value * 100.0);
+    if (hundredths / 100.0 != value)
+        return false;
+    char text[kSignificantDigits + 1];
+    const char *end = std::to_chars(std::begin(text), std::end(text), static_cast<long long>(hundredths)).ptr;
+    digits.count = int(end - text);
+    std::copy(static_cast<const char *>(text), end, digits.digits);
+    digits.exponent = digits.count - 3;
+    stripTrailingZeros(digits);
+    return true;
+}
+
+Digits significantDigits(double value)
+{
+    Digits digits;
+    if (hundredthsDigits(value, digits))
+        return digits;
+
+    // The shortest text that reads back as the value, when it has at most 15
+    // digits, is also the value rounded to 15.
+    char scientific[32];
+    auto written = std::to_chars(std::begin(scientific), std::end(scientific), value,
+                                 std::chars_format::scientific);
+    const char *exponentMark = std::find(scientific, written.ptr, 'e');
+    const int shortestCount = int(exponentMark - scientific) - (exponentMark - scientific > 1);
+    if (shortestCount > kSignificantDigits) {
+        written = std::to_chars(std::begin(scientific), std::end(scientific), value,
+                                std::chars_format::scientific, kSignificantDigits - 1);
+        exponentMark = std::find(scientific, written.ptr, 'e');
+    }
+
+    for (const char *c = scientific; c != exponentMark; ++c) {
+        if (*c != '.')
+            digits.digits[digits.count++] = *c;
+    }
+    stripTrailingZeros(digits);
+    const char *exponent = exponentMark + 1;
+    std::from_chars(exponent + (*exponent == '+'), written.ptr, digits.exponent);
+    return digits;
+}
+
 } // namespace
 
 double leadingNumber(QStringView text)
@@ -68,46 +130,55 @@ double leadingNumber(QStringView text)
 
 QString numberText(double value, const QLocale &locale)
 {
+    return numberText(value, locale.decimalPoint(), locale.negativeSign());
+}
+
+QString numberText(double value, QStringView decimalPoint, QStringView negativeSign)
+{
     if (value == 0.0)
         return QStringLiteral("0");
     if (std::isnan(value))
         return QStringLiteral("NaN");
-
-    QString text;
-    if (std::signbit(value))
-        text += locale.negativeSign();
     if (std::isinf(value))
-        return text + QChar(u'\u221E');
+        return (value < 0 ? negativeSign.toString() : QString()) + QChar(u'\u221E');
 
-    // d.dddddddddddddde±x: the value rounded to 15 significant digits.
-    char scientific[32];
-    const auto written = std::to_chars(std::begin(scientific), std::end(scientific), std::fabs(value),
-                                       std::chars_format::scientific, kSignificantDigits - 1);
-    const char *exponentMark = std::find(scientific, written.ptr, 'e');
-    int exponent = 0;
-    std::from_chars(exponentMark + 1 + (exponentMark[1] == '+'), written.ptr, exponent);
+    const Digits digits = significantDigits(std::fabs(value));
+    // Room for the longest layout below: the zeros after the point of a tiny
+    // value, or the digits and exponent of a huge one.
+    const qsizetype room = negativeSign.size() + decimalPoint.size()
+                           + std::max(kSignificantDigits + 8, -digits.exponent + digits.count + 1);
+    QVarLengthArray<char16_t, 64> buffer(room);
+    char16_t *out = buffer.data();
+    auto put = [&out](QStringView part) { out = std::copy(part.utf16(), part.utf16() + part.size(), out); };
+    auto putDigits = [&out, &digits](int from, int to) {
+        for (int i = from; i < to; ++i)
+            *out++ = i < digits.count ? char16_t(digits.digits[i]) : u'0';
+    };
 
-    QByteArray digits(scientific, 1);
-    digits.append(scientific + 2, exponentMark - (scientific + 2));
-    while (digits.endsWith('0'))
-        digits.chop(1);
-
-    const QString point = locale.decimalPoint();
-    if (exponent >= kSignificantDigits) {
-        text += QLatin1Char(digits[0]);
-        if (digits.size() > 1)
-            text += point + QLatin1String(digits.mid(1));
-        return text + QStringLiteral("E+") + QString::number(exponent);
+    if (value < 0)
+        put(negativeSign);
+    if (digits.exponent >= kSignificantDigits) {
+        putDigits(0, 1);
+        if (digits.count > 1) {
+            put(decimalPoint);
+            putDigits(1, digits.count);
+        }
+        put(u"E+");
+        char exponent[8];
+        const char *end = std::to_chars(std::begin(exponent), std::end(exponent), digits.exponent).ptr;
+        out = std::copy(static_cast<const char *>(exponent), end, out);
+    } else if (digits.exponent < 0) {
+        *out++ = u'0';
+        put(decimalPoint);
+        out = std::fill_n(out, -digits.exponent - 1, u'0');
+        putDigits(0, digits.count);
+    } else {
+        const int whole = digits.exponent + 1;
+        putDigits(0, whole);
+        if (digits.count > whole) {
+            put(decimalPoint);
+            putDigits(whole, digits.count);
+        }
     }
-    if (exponent < 0) {
-        text += QLatin1Char('0') + point + QString(-exponent - 1, u'0');
-        return text + QLatin1String(digits);
-    }
-    const qsizetype whole = exponent + 1;
-    text += QLatin1String(digits.left(whole));
-    if (digits.size() < whole)
-        text += QString(whole - digits.size(), u'0');
-    else if (digits.size() > whole)
-        text += point + QLatin1String(digits.mid(whole));
-    return text;
+    return QString(reinterpret_cast<const QChar *>(buffer.data()), out - buffer.data());
 }

@@ -18,3 +18,7 @@ double leadingNumber(QStringView text);
 // only where there is a fraction. Values of 1e15 and more, which plain
 // decimal cannot give to 15 digits, are written as "1,2E+20".
 QString numberText(double value, const QLocale &locale);
+
+// The same with the locale's decimal point and negative sign looked up once,
+// for writing many numbers.
+QString numberText(double value, QStringView decimalPoint, QStringView negativeSign);

@@ -54,6 +54,7 @@ QWidget *createControl(const Control &control, QWidget *window)
         break;
     case Kind::Label: {
         auto *label = new QLabel(text, window);
+        label->setTextFormat(Qt::PlainText);
         if (control.border == Border::Single)
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setAlignment(control.alignment);

@@ -104,6 +104,10 @@ void TestNumberText::writesPlainDecimal_data()
     QTest::newRow("one decimal") << 95.5 << "95.5" << "95,5";
     QTest::newRow("two decimals") << 83.33 << "83.33" << "83,33";
     QTest::newRow("below one") << 0.29 << "0.29" << "0,29";
+    QTest::newRow("one hundredth") << 0.01 << "0.01" << "0,01";
+    QTest::newRow("half a hundredth") << 0.005 << "0.005" << "0,005";
+    QTest::newRow("hundredths, 15 digits") << 9999999999999.99 << "9999999999999.99" << "9999999999999,99";
+    QTest::newRow("whole, 14 digits") << 12345678901234.0 << "12345678901234" << "12345678901234";
     QTest::newRow("sum shown to 15 digits") << 49.300000000000004 << "49.3" << "49,3";
     QTest::newRow("sum below the hundredth") << 747.3599999999999 << "747.36" << "747,36";
     QTest::newRow("thousands, never grouped") << 156963.89 << "156963.89" << "156963,89";

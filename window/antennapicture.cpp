@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPicture>
 
 #include <array>
 
@@ -79,16 +80,9 @@ void drawDoubleArrow(QPainter &painter, int from, int to)
 
 } // namespace
 
-AntennaPicture::AntennaPicture(QWidget *parent)
-    : QWidget(parent)
+void paintAntenna(QPainter &painter)
 {
-    // Every pixel is painted, so nothing beneath needs painting first.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void AntennaPicture::paint(QPainter &painter)
-{
-    painter.fillRect(QRect(QPoint(0, 0), kSize), kSky);
+    painter.fillRect(QRect(QPoint(0, 0), kAntennaPictureSize), kSky);
     painter.fillRect(rows(kElements.front().top, kElements.back().bottom, kBoomLeft, kBoomRight), kInk);
 
     QFont font = painter.font();
@@ -116,9 +110,11 @@ void AntennaPicture::paint(QPainter &painter)
     }
 }
 
-void AntennaPicture::paintEvent(QPaintEvent *)
+QPicture antennaPicture()
 {
-    QPainter painter(this);
-    painter.scale(width() / qreal(kSize.width()), height() / qreal(kSize.height()));
-    paint(painter);
+    QPicture picture;
+    picture.setBoundingRect(QRect(QPoint(0, 0), kAntennaPictureSize));
+    QPainter painter(&picture);
+    paintAntenna(painter);
+    return picture;
 }

@@ -1,28 +1,20 @@
 #pragma once
 
 #include <QSize>
-#include <QWidget>
 
 class QPainter;
+class QPicture;
 
 // The picture of the antenna under the result fields: the boom, the six
 // elements numbered 1 to 6 from the front, and the spacings lettered A to E.
-// It is drawn, not stored, so that it stays sharp at any scale and on
-// high-density screens.
-class AntennaPicture : public QWidget
-{
-    Q_OBJECT
 
-public:
-    explicit AntennaPicture(QWidget *parent = nullptr);
+// Its own size, in its pixels.
+inline constexpr QSize kAntennaPictureSize{335, 260};
 
-    // The picture's own size, in its pixels.
-    static constexpr QSize kSize{335, 260};
+// Paints it into the rectangle (0, 0) to kAntennaPictureSize of the
+// painter's coordinates.
+void paintAntenna(QPainter &painter);
 
-    // Paints the picture into the rectangle (0, 0) to kSize of the painter's
-    // coordinates.
-    static void paint(QPainter &painter);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
+// The same, recorded as drawing commands: replayed at any scale and on any
+// screen, it is as sharp as the text drawn over it.
+QPicture antennaPicture();

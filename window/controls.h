@@ -53,6 +53,9 @@ struct Control
     Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
     QStringView toolTip = {};
     int tabIndex = -1; // -1: never takes the keyboard focus
+    QStringView labels = {}; // the control this caption names, for screen readers
+    QStringView accessibleName = {};
+    QStringView accessibleDescription = {};
 };
 
 constexpr TwipRect kClientArea{0, 0, 5010, 6480};
@@ -60,7 +63,10 @@ constexpr TwipRect kClientArea{0, 0, 5010, 6480};
 // Back to front: each control lies over the ones listed before it. The result
 // fields lie over the picture, the frame lines over the legend they surround.
 inline constexpr std::array kControls{
-    Control{.name = u"Image1", .kind = Kind::Picture, .place = {0, -120, 5025, 3900}},
+    Control{.name = u"Image1", .kind = Kind::Picture, .place = {0, -120, 5025, 3900},
+            .accessibleName = u"Schéma de l'antenne",
+            .accessibleDescription = u"Les six éléments numérotés de 1 à 6 depuis l'avant, "
+                                     u"les écarts entre éléments notés de A à E"},
     Control{.name = u"EB", .kind = Kind::Label, .place = {4200, 1200, 735, 255}, .text = u"0",
             .color = kBlue, .background = kWhite, .border = Border::Single, .toolTip = u"Ecart B"},
     Control{.name = u"Reflect", .kind = Kind::Label, .place = {720, 3480, 1455, 255}, .text = u"0",
@@ -76,7 +82,7 @@ inline constexpr std::array kControls{
     Control{.name = u"EL2", .kind = Kind::Label, .place = {720, 1200, 1455, 255}, .text = u"0",
             .color = kRed, .background = kWhite, .border = Border::Single, .toolTip = u"Element 2"},
     Control{.name = u"Label14", .kind = Kind::Label, .place = {120, 4380, 1815, 255},
-            .text = u"Fréquence en MHz"},
+            .text = u"Fréquence en MHz", .labels = u"Freq"},
     Control{.name = u"EA", .kind = Kind::Label, .place = {4200, 480, 735, 255}, .text = u"0",
             .color = kBlue, .background = kWhite, .border = Border::Single, .toolTip = u"Ecart A"},
     Control{.name = u"EC", .kind = Kind::Label, .place = {4200, 1920, 735, 255}, .text = u"0",
@@ -102,7 +108,7 @@ inline constexpr std::array kControls{
             .color = kRed, .background = kWhite, .border = Border::Single,
             .alignment = Qt::AlignCenter},
     Control{.name = u"Label1", .kind = Kind::Label, .place = {120, 3960, 1575, 255},
-            .text = u"Longeur de l'antenne"},
+            .text = u"Longeur de l'antenne", .labels = u"Longueur"},
     Control{.name = u"Freq", .kind = Kind::Edit, .place = {2040, 4320, 1815, 375},
             .toolTip = u"Fréquence de l'antenne", .tabIndex = 0},
     Control{.name = u"Command1", .kind = Kind::Button, .place = {3960, 4320, 975, 375},

@@ -5,6 +5,7 @@
 #include "controls.h"
 
 #include <QLabel>
+#include <QPicture>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -49,9 +50,14 @@ QWidget *createControl(const Control &control, QWidget *window)
     const QString text = control.text.toString();
     QWidget *widget = nullptr;
     switch (control.kind) {
-    case Kind::Picture:
-        widget = new AntennaPicture(window);
+    case Kind::Picture: {
+        auto *picture = new QLabel(window);
+        picture->setPicture(antennaPicture());
+        picture->setScaledContents(true);
+        picture->setAttribute(Qt::WA_OpaquePaintEvent); // it covers itself whole
+        widget = picture;
         break;
+    }
     case Kind::Label: {
         auto *label = new QLabel(text, window);
         label->setTextFormat(Qt::PlainText);
@@ -86,6 +92,10 @@ QWidget *createControl(const Control &control, QWidget *window)
     widget->setObjectName(control.name.toString());
     if (!control.toolTip.isEmpty())
         widget->setToolTip(control.toolTip.toString());
+    if (!control.accessibleName.isEmpty())
+        widget->setAccessibleName(control.accessibleName.toString());
+    if (!control.accessibleDescription.isEmpty())
+        widget->setAccessibleDescription(control.accessibleDescription.toString());
     return widget;
 }
 
@@ -151,6 +161,12 @@ Vesk::Vesk(QWidget *parent)
 
     for (auto it = tabOrder.begin(); std::next(it) != tabOrder.end(); ++it)
         setTabOrder(it->second, std::next(it)->second);
+
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        // No access key: the caption only tells a screen reader what it names.
+        if (!kControls[i].labels.isEmpty())
+            static_cast<QLabel *>(widgets[i])->setBuddy(findChild<QWidget *>(kControls[i].labels.toString()));
+    }
 
     m_freq = findChild<QLineEdit *>(QStringLiteral("Freq"));
     m_freq->setFocus();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
+#include <QPicture>
 #include <QTest>
 
 namespace {
@@ -13,12 +14,12 @@ const QColor kInk(0, 0, 0);
 
 QImage render(qreal devicePixelRatio)
 {
-    const QSize size = AntennaPicture::kSize * devicePixelRatio;
+    const QSize size = kAntennaPictureSize * devicePixelRatio;
     QImage image(size, QImage::Format_RGB32);
     image.setDevicePixelRatio(devicePixelRatio);
     image.fill(Qt::magenta);
     QPainter painter(&image);
-    AntennaPicture::paint(painter);
+    painter.drawPicture(0, 0, antennaPicture()); // as the window replays it
     return image;
 }
 
@@ -118,7 +119,7 @@ void TestAntennaPicture::drawsTheAntenna()
 void TestAntennaPicture::staysSharpOnDenseScreens()
 {
     const QImage image = render(2);
-    QCOMPARE(image.size(), AntennaPicture::kSize * 2);
+    QCOMPARE(image.size(), kAntennaPictureSize * 2);
     // The top edge of element 2 (picture row 76), at picture column 100.
     QCOMPARE(image.pixelColor(200, 151), kSky);
     QCOMPARE(image.pixelColor(200, 152), kInk);
@@ -153,12 +154,12 @@ void TestAntennaPicture::liesUnderTheResultFields()
     QApplication::setFont(saved);
     const double scale = vesk.layoutScale();
 
-    auto *image = vesk.findChild<AntennaPicture *>(QStringLiteral("Image1"));
-    QVERIFY(image);
+    auto *image = vesk.findChild<QLabel *>(QStringLiteral("Image1"));
+    QVERIFY(image && !image->picture().isNull());
     QCOMPARE(vesk.children().indexOf(image), 0); // first child: beneath every other one
     QCOMPARE(image->geometry(),
-             QRect(0, qRound(-8 * scale), qRound(AntennaPicture::kSize.width() * scale),
-                   qRound(AntennaPicture::kSize.height() * scale)));
+             QRect(0, qRound(-8 * scale), qRound(kAntennaPictureSize.width() * scale),
+                   qRound(kAntennaPictureSize.height() * scale)));
 
     // Where each field falls on the picture, in picture pixels.
     const struct

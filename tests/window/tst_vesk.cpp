@@ -132,7 +132,7 @@ void TestVesk::laysOutEveryControl_data()
     row("Label10", "QLabel", {24, 392, 217, 25}, "Toutes les dimensions sont en cm", "", system,
         system, false);
     row("Command2", "QPushButton", {248, 392, 73, 25}, "Quitter", "", system, system, false);
-    row("Image1", "QWidget", {0, -8, 335, 260}, "", "", system, system, false);
+    row("Image1", "QLabel", {0, -8, 335, 260}, "", "", system, system, false);
 }
 
 void TestVesk::laysOutEveryControl()
@@ -159,7 +159,8 @@ void TestVesk::laysOutEveryControl()
                  textColor.isValid() ? textColor : system.color(QPalette::WindowText));
         QCOMPARE(label->palette().color(QPalette::Window),
                  background.isValid() ? background : system.color(QPalette::Window));
-        QVERIFY2(label->autoFillBackground(), "labels paint over what lies beneath");
+        QVERIFY2(label->autoFillBackground() || label->testAttribute(Qt::WA_OpaquePaintEvent),
+                 "labels paint over what lies beneath");
         QCOMPARE(label->frameShape(), bordered ? QFrame::Panel : QFrame::NoFrame);
         if (bordered) {
             QCOMPARE(label->frameShadow(), QFrame::Sunken);

@@ -5,6 +5,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // Lets desktop shells match the window to its menu entry.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VESK_APP_ID));
     Vesk vesk;
     vesk.show();
     return app.exec();

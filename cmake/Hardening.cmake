@@ -1,0 +1,14 @@
+option(VESK_HARDENING "Build with the hardening of Debian's own packages" ON)
+
+# PIE, stack protector, fortified C library calls, read-only relocations bound
+# at start. Sanitizer builds go without: their runtime instruments the same
+# calls in its own way.
+if(VESK_HARDENING AND NOT VESK_SANITIZE AND NOT VESK_FUZZ)
+    set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+    include(CheckPIESupported)
+    check_pie_supported()
+    add_compile_options(-fstack-protector-strong
+        # Fortification needs the optimizer: only in optimized builds.
+        "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+    add_link_options(-Wl,-z,relro -Wl,-z,now)
+endif()

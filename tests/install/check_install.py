@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+"""Checks an installed calculator: its files where a desktop expects them,
+its desktop entry and metainfo accepted by the freedesktop validators, and
+the program itself starting, showing its window, and ending with status 0
+when that window is closed.
+
+usage: check_install.py --build BUILD_DIR   installs BUILD_DIR into a scratch prefix first
+       check_install.py --prefix PREFIX     checks what is already installed there
+Exits 77 (skipped) when a tool it needs is missing."""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+APP_ID = "fr.orsendil.Vesk"
+TITLE = "Calcul antenne VESK - Orsendil"
+TOOLS = ["desktop-file-validate", "appstreamcli", "Xvfb"]
+SKIPPED = 77
+
+
+def fail(message):
+    print("FAIL:", message)
+    sys.exit(1)
+
+
+def check(prefix):
+    binary = os.path.join(prefix, "bin", "vesk")
+    desktop = os.path.join(prefix, "share", "applications", APP_ID + ".desktop")
+    metainfo = os.path.join(prefix, "share", "metainfo", APP_ID + ".metainfo.xml")
+    for path in (binary, desktop, metainfo):
+        if not os.path.isfile(path):
+            fail(f"{path} is not installed")
+    if not os.access(binary, os.X_OK):
+        fail(f"{binary} cannot be run")
+
+    for command in (["desktop-file-validate", desktop], ["appstreamcli", "validate", "--no-net", metainfo]):
+        result = subprocess.run(command, capture_output=True, text=True)
+        print(result.stdout + result.stderr, end="")
+        if result.returncode != 0:
+            fail(" ".join(command))
+
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
+    from xsession import XSession
+
+    with XSession() as session:
+        process = subprocess.Popen([binary], env=session.environment())
+        deadline = time.monotonic() + 20
+        window = session.wait_for_map(deadline)
+        session.wait_for_frame(window, deadline)
+        if session.title(window) != TITLE:
+            fail(f"the window is titled {session.title(window)!r}")
+        session.close(window)
+        try:
+            status = process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            fail("the program did not end when its window was closed")
+    if status != 0:
+        fail(f"the program ended with status {status}")
+    print(f"{binary}: shown, closed, ended with status 0")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    where = parser.add_mutually_exclusive_group(required=True)
+    where.add_argument("--build")
+    where.add_argument("--prefix")
+    args = parser.parse_args()
+
+    missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    try:
+        import Xlib  # noqa: F401
+    except ImportError:
+        missing.append("python3-xlib")
+    if missing:
+        print("skipped, missing:", ", ".join(missing))
+        sys.exit(SKIPPED)
+
+    if args.prefix:
+        check(args.prefix)
+        return
+    with tempfile.TemporaryDirectory() as prefix:
+        subprocess.run(["cmake", "--install", args.build, "--prefix", prefix], check=True,
+                       stdout=subprocess.DEVNULL)
+        check(prefix)
+
+
+if __name__ == "__main__":
+    main()

@@ -5,8 +5,8 @@
 #include "controls.h"
 
 #include <QLabel>
-#include <QPicture>
 #include <QLineEdit>
+#include <QPicture>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -99,15 +99,19 @@ QWidget *createControl(const Control &control, QWidget *window)
     return widget;
 }
 
+QLatin1String nameOf(const DimensionField &field)
+{
+    return QLatin1String(field.name.data(), qsizetype(field.name.size()));
+}
+
 // The fixed captions are every label that is not a result field, and the buttons.
 bool isCaption(const Control &control)
 {
     if (control.kind == Kind::Button)
         return true;
     return control.kind == Kind::Label
-           && std::none_of(kDimensionFields.begin(), kDimensionFields.end(), [&](const auto &field) {
-                  return control.name == QLatin1String(field.name.data(), field.name.size());
-              });
+           && std::none_of(kDimensionFields.begin(), kDimensionFields.end(),
+                           [&](const DimensionField &field) { return control.name == nameOf(field); });
 }
 
 // The room that a widget of its present size keeps around its text.
@@ -156,24 +160,18 @@ Vesk::Vesk(QWidget *parent)
                                                            : toPixels(control.place, m_scale));
         if (control.tabIndex >= 0)
             tabOrder.emplace(control.tabIndex, widgets[i]);
+        // No access key: the caption only tells a screen reader what it names.
+        if (!control.labels.isEmpty())
+            static_cast<QLabel *>(widgets[i])->setBuddy(findChild<QWidget *>(control.labels.toString()));
     }
     setFixedSize(toPixels(kClientArea, m_scale).size());
-
     for (auto it = tabOrder.begin(); std::next(it) != tabOrder.end(); ++it)
         setTabOrder(it->second, std::next(it)->second);
 
-    for (std::size_t i = 0; i < kControls.size(); ++i) {
-        // No access key: the caption only tells a screen reader what it names.
-        if (!kControls[i].labels.isEmpty())
-            static_cast<QLabel *>(widgets[i])->setBuddy(findChild<QWidget *>(kControls[i].labels.toString()));
-    }
-
     m_freq = findChild<QLineEdit *>(QStringLiteral("Freq"));
     m_freq->setFocus();
-    for (std::size_t i = 0; i < kDimensionFields.size(); ++i) {
-        const std::string_view name = kDimensionFields[i].name;
-        m_results[i] = findChild<QLabel *>(QString::fromLatin1(name.data(), qsizetype(name.size())));
-    }
+    for (std::size_t i = 0; i < kDimensionFields.size(); ++i)
+        m_results[i] = findChild<QLabel *>(nameOf(kDimensionFields[i]));
 
     connect(findChild<QPushButton *>(QStringLiteral("Command1")), &QPushButton::clicked, this,
             &Vesk::calculate);

@@ -48,7 +48,7 @@ constexpr int kLetterLeft = 262;
 constexpr int kStroke = 2;
 constexpr int kArrowHead = 3; // half its width, and its length
 
-QRect rows(int top, int bottom, int left, int right)
+QRect inclusiveRect(int top, int bottom, int left, int right) // rows top to bottom, columns left to right
 {
     return QRect(QPoint(left, top), QPoint(right, bottom));
 }
@@ -56,16 +56,16 @@ QRect rows(int top, int bottom, int left, int right)
 void drawFoldedDipole(QPainter &painter, const Element &dipole)
 {
     const int middle = (dipole.top + dipole.bottom + 1) / 2;
-    painter.fillRect(rows(dipole.top, dipole.top + kStroke - 1, dipole.left, dipole.right), kInk);
-    painter.fillRect(rows(dipole.top, middle, dipole.left, dipole.left + kStroke - 1), kInk);
-    painter.fillRect(rows(dipole.top, middle, dipole.right - kStroke + 1, dipole.right), kInk);
-    painter.fillRect(rows(middle, dipole.bottom, dipole.left, dipole.right), kInk);
+    painter.fillRect(inclusiveRect(dipole.top, dipole.top + kStroke - 1, dipole.left, dipole.right), kInk);
+    painter.fillRect(inclusiveRect(dipole.top, middle, dipole.left, dipole.left + kStroke - 1), kInk);
+    painter.fillRect(inclusiveRect(dipole.top, middle, dipole.right - kStroke + 1, dipole.right), kInk);
+    painter.fillRect(inclusiveRect(middle, dipole.bottom, dipole.left, dipole.right), kInk);
 }
 
 // A one-pixel shaft from row `from` to row `to`, with a head at each end.
 void drawDoubleArrow(QPainter &painter, int from, int to)
 {
-    painter.fillRect(rows(from, to, kArrowX, kArrowX), kInk);
+    painter.fillRect(inclusiveRect(from, to, kArrowX, kArrowX), kInk);
     const qreal x = kArrowX + 0.5;
     QPainterPath heads;
     heads.addPolygon(QPolygonF({{x, qreal(from)}, {x - kArrowHead, qreal(from + kArrowHead)},
@@ -83,7 +83,7 @@ void drawDoubleArrow(QPainter &painter, int from, int to)
 void paintAntenna(QPainter &painter)
 {
     painter.fillRect(QRect(QPoint(0, 0), kAntennaPictureSize), kSky);
-    painter.fillRect(rows(kElements.front().top, kElements.back().bottom, kBoomLeft, kBoomRight), kInk);
+    painter.fillRect(inclusiveRect(kElements.front().top, kElements.back().bottom, kBoomLeft, kBoomRight), kInk);
 
     QFont font = painter.font();
     font.setPixelSize(10);
@@ -97,7 +97,7 @@ void paintAntenna(QPainter &painter)
         if (i == kDipole)
             drawFoldedDipole(painter, element);
         else
-            painter.fillRect(rows(element.top, element.bottom, element.left, element.right), kInk);
+            painter.fillRect(inclusiveRect(element.top, element.bottom, element.left, element.right), kInk);
         const int centre = (element.top + element.bottom + 1) / 2;
         painter.drawText(QRect(element.left - kTextGap - kTextBox, centre - kTextBox / 2, kTextBox, kTextBox),
                          Qt::AlignRight | Qt::AlignVCenter, QString(QLatin1Char(element.number)));

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks and runs them: the Google Benchmark program, then the
 # start-up comparison with a minimal Qt window. Arguments go to the start-up
 # script (the number of starts of each program).

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Start-up time, peak memory and binary size of the calculator against a
 minimal Qt Widgets window, each started many times, alternating, under an
 Xvfb of its own.

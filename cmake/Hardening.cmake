@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 option(VESK_HARDENING "Build with the hardening of Debian's own packages" ON)
 
 # PIE, stack protector, fortified C library calls, read-only relocations bound

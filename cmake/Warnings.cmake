@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 option(VESK_WARNINGS_AS_ERRORS "Turn compiler warnings into errors" OFF)
 
 # Every target of the project is built with the same strict warnings.

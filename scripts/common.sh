@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the build scripts: installs missing Debian packages and builds.
 
 # Installs those of the named Debian packages that are missing, as root

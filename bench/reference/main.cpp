@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A minimal Qt Widgets window: the same title and one line of text, so that
 // it loads fonts as any window with text must, and nothing else.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Feeds any text to what "Calculer" does with the frequency box, and checks
 // what must hold for every input.
 

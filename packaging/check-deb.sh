@@ -1,28 +1,44 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a configured build folder, checks what it
-# holds, its computed dependencies and the hardening of its binary, then
-# installs it as a user would, starts the program from it, and removes it.
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Builds the Debian package in a build folder of its own, checks what it
+# holds, its computed dependencies and the hardening of its binary, has
+# lintian check it, then installs it as a user would, starts the program
+# from it, and removes it.
 #
-# usage: packaging/check-deb.sh BUILD_DIR
+# The package names its maintainer: DEBFULLNAME and DEBEMAIL when they are
+# set, as for Debian's own tools; otherwise, for the check alone, the account
+# that runs it on this machine.
+#
+# usage: packaging/check-deb.sh [BUILD_DIR]     (default: build-deb)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
-build=$1
+build=${1:-build-deb}
 
-require_packages dpkg-dev file binutils
+require_packages "${BUILD_PACKAGES[@]}" dpkg-dev file binutils lintian man-db
+user=$(id -un)
+maintainer="${DEBFULLNAME:-$user} <${DEBEMAIL:-$user@$(hostname -f 2>/dev/null || hostname)}>"
+# A stand-in maintainer is this machine's account, often root on a host with
+# no domain: what lintian says of that address is not about the package.
+stand_in_tags=()
+[ -n "${DEBFULLNAME:-}" ] && [ -n "${DEBEMAIL:-}" ] \
+    || stand_in_tags=(--suppress-tags root-in-contact,bogus-mail-host,bogus-mail-host-in-debian-changelog)
+configure_and_build "$build" "" -DBUILD_TESTING=OFF -DVESK_MAINTAINER="$maintainer"
 rm -f "$build"/vesk_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/vesk_*.deb)
-echo "Built $deb"
+echo "Built $deb, maintainer $(dpkg-deb -f "$deb" Maintainer)"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
 contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
-for path in ./usr/bin/vesk ./usr/share/applications/fr.orsendil.Vesk.desktop \
-            ./usr/share/metainfo/fr.orsendil.Vesk.metainfo.xml; do
+expected=(./usr/bin/vesk ./usr/share/applications/fr.orsendil.Vesk.desktop
+          ./usr/share/metainfo/fr.orsendil.Vesk.metainfo.xml ./usr/share/man/man1/vesk.1.gz
+          ./usr/share/doc/vesk/copyright ./usr/share/doc/vesk/changelog.gz)
+for path in "${expected[@]}"; do
     grep -qx "$path" <<<"$contents" || fail "$path is not in the package"
 done
-unexpected=$(grep -v -e '/$' -e '^./usr/bin/vesk$' -e '^./usr/share/applications/' -e '^./usr/share/metainfo/' <<<"$contents" || true)
+unexpected=$(grep -v -e '/$' $(printf -- '-e ^%s$ ' "${expected[@]}") <<<"$contents" || true)
 [ -z "$unexpected" ] || fail "the package holds more than the program: $unexpected"
 
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -42,6 +58,12 @@ nm -D "$binary" | grep -q __stack_chk_fail || fail "no stack protector"
 grep -q -- '-D_FORTIFY_SOURCE=2' "$build"/app/CMakeFiles/vesk.dir/flags.make || fail "not built fortified"
 [ -z "$(readelf -d "$binary" | grep -E 'RPATH|RUNPATH')" ] || fail "the binary has a run path"
 echo "Hardening: PIE, RELRO, BIND_NOW, stack protector, fortify"
+
+# Debian's own checks: no error and no warning; the pedantic and
+# informational remarks are shown for reading.
+lintian "${stand_in_tags[@]}" --fail-on error,warning "$deb" || fail "lintian finds errors or warnings"
+echo "lintian, pedantic and informational:"
+lintian "${stand_in_tags[@]}" -I --pedantic --fail-on none "$deb"
 
 as_root=()
 [ "$(id -u)" -eq 0 ] || as_root=(sudo)

@@ -1,8 +1,9 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Checks an installed calculator: its files where a desktop expects them,
-its desktop entry and metainfo accepted by the freedesktop validators, and
-the program itself starting, showing its window, and ending with status 0
-when that window is closed.
+with its manual page and copyright file, its desktop entry and metainfo
+accepted by the freedesktop validators, and the program itself starting,
+showing its window, and ending with status 0 when that window is closed.
 
 usage: check_install.py --build BUILD_DIR   installs BUILD_DIR into a scratch prefix first
        check_install.py --prefix PREFIX     checks what is already installed there
@@ -31,7 +32,9 @@ def check(prefix):
     binary = os.path.join(prefix, "bin", "vesk")
     desktop = os.path.join(prefix, "share", "applications", APP_ID + ".desktop")
     metainfo = os.path.join(prefix, "share", "metainfo", APP_ID + ".metainfo.xml")
-    for path in (binary, desktop, metainfo):
+    manual = os.path.join(prefix, "share", "man", "man1", "vesk.1.gz")
+    copyright = os.path.join(prefix, "share", "doc", "vesk", "copyright")
+    for path in (binary, desktop, metainfo, manual, copyright):
         if not os.path.isfile(path):
             fail(f"{path} is not installed")
     if not os.access(binary, os.X_OK):

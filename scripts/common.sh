@@ -12,15 +12,29 @@ require_packages() {
     done
     [ ${#missing[@]} -eq 0 ] && return 0
 
-    echo "Installing the missing Debian packages: ${missing[*]}"
     local as_root=()
-    [ "$(id -u)" -eq 0 ] || as_root=(sudo)
+    if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "These Debian packages are missing: ${missing[*]}" >&2
+            echo "This account is not root and has no sudo. As root, run:" >&2
+            echo "    apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+            echo "then run this script again." >&2
+            exit 1
+        fi
+        as_root=(sudo)
+    fi
+    echo "Installing the missing Debian packages: ${missing[*]}"
     "${as_root[@]}" apt-get update -q
     "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
 # What building the calculator and its tests takes.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev)
+# And running the tests: the window tests lay the window out in DejaVu Sans;
+# the installation test validates the desktop files and closes the installed
+# program's window on an Xvfb of its own, once inside a private session bus.
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" fonts-dejavu-core desktop-file-utils appstream xvfb python3-xlib
+               dbus-daemon)
 
 # configure_and_build DIR [TARGET] [CMAKE OPTION...]
 configure_and_build() {

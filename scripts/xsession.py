@@ -1,9 +1,18 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A private Xvfb and what the scripts need of it: to see a program's window
-appear, to see it drawn, and to close it as a window manager's close box does."""
+appear, to see it drawn, and to close it as a window manager's close box does.
 
+Run as a script, it starts a command on its own Xvfb, waits for the command's
+window to be drawn, checks its title, closes it, and exits 0 only when the
+command then ends with status 0:
+
+    xsession.py [--title TITLE] [--timeout SECONDS] -- COMMAND [ARGUMENT...]
+"""
+
+import argparse
 import os
 import subprocess
+import sys
 import time
 
 from Xlib import X, display as xdisplay
@@ -34,10 +43,11 @@ class XSession:
         self.server.wait()
 
     def environment(self):
-        """The environment for a program to show its windows here."""
+        """The environment for a program to show its windows here, with no
+        session bus: the caller starts one where it wants one."""
         env = dict(os.environ, DISPLAY=self.name)
-        env.pop("QT_QPA_PLATFORM", None)
-        env.pop("WAYLAND_DISPLAY", None)
+        for name in ("QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"):
+            env.pop(name, None)
         return env
 
     def forget_events(self):
@@ -77,3 +87,46 @@ class XSession:
                                        data=(32, [delete, X.CurrentTime, 0, 0, 0]))
         window.send_event(message)
         self.conn.flush()
+
+
+def show_and_close(session, command, title, timeout):
+    """Starts the command here, waits for its window to be drawn, checks its
+    title and closes it; returns a failure message, or None when the command
+    then ended with status 0."""
+    process = subprocess.Popen(command, env=session.environment())
+    try:
+        deadline = time.monotonic() + timeout
+        window = session.wait_for_map(deadline)
+        session.wait_for_frame(window, deadline)
+        shown = session.title(window)
+        if title is not None and shown != title:
+            return f"the window is titled {shown!r}"
+        session.close(window)
+        status = process.wait(timeout=10)
+    except (TimeoutError, subprocess.TimeoutExpired) as error:
+        return f"{' '.join(command)}: {error or 'did not end when its window was closed'}"
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+    if status != 0:
+        return f"{' '.join(command)} ended with status {status}"
+    return None
+
+
+def main():
+    parser = argparse.ArgumentParser(description="Shows a command's window on a private Xvfb, then closes it.")
+    parser.add_argument("--title")
+    parser.add_argument("--timeout", type=float, default=60)
+    parser.add_argument("command", nargs="+")
+    args = parser.parse_args()
+    with XSession() as session:
+        failure = show_and_close(session, args.command, args.title, args.timeout)
+    if failure:
+        print("FAIL:", failure)
+        sys.exit(1)
+    print(f"{' '.join(args.command)}: shown, closed, ended with status 0")
+
+
+if __name__ == "__main__":
+    main()

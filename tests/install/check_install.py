@@ -15,11 +15,10 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 APP_ID = "fr.orsendil.Vesk"
 TITLE = "Calcul antenne VESK - Orsendil"
-TOOLS = ["desktop-file-validate", "appstreamcli", "Xvfb"]
+TOOLS = ["desktop-file-validate", "appstreamcli", "Xvfb", "dbus-run-session"]
 SKIPPED = 77
 
 
@@ -47,24 +46,17 @@ def check(prefix):
             fail(" ".join(command))
 
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-    from xsession import XSession
+    from xsession import XSession, show_and_close
 
+    # As a desktop session starts it, with a session bus of its own; and with
+    # no bus at all, where Qt finds none to talk to.
     with XSession() as session:
-        process = subprocess.Popen([binary], env=session.environment())
-        deadline = time.monotonic() + 20
-        window = session.wait_for_map(deadline)
-        session.wait_for_frame(window, deadline)
-        if session.title(window) != TITLE:
-            fail(f"the window is titled {session.title(window)!r}")
-        session.close(window)
-        try:
-            status = process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            fail("the program did not end when its window was closed")
-    if status != 0:
-        fail(f"the program ended with status {status}")
-    print(f"{binary}: shown, closed, ended with status 0")
+        for where, command in (("in a session bus", ["dbus-run-session", "--", binary]),
+                               ("with no bus", [binary])):
+            failure = show_and_close(session, command, TITLE, 20)
+            if failure:
+                fail(f"{where}: {failure}")
+            print(f"{binary}, {where}: shown, closed, ended with status 0")
 
 
 def main():

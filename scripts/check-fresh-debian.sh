@@ -110,7 +110,7 @@ make_root() {
 # must show its window on a private Xvfb and end with status 0 once that
 # window is closed. The first start builds it, hence the long wait.
 shows_window() {
-    python3 scripts/xsession.py --title "$title" --timeout 1200 -- \
+    scripts/xsession.py --title "$title" --timeout 1200 -- \
         bash -c 'in_root "$@"' in_root "$1" "$2"
 }
 

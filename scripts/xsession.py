@@ -1,3 +1,4 @@
+#!/usr/bin/python3
 # SPDX-License-Identifier: GPL-3.0-or-later
 """A private Xvfb and what the scripts need of it: to see a program's window
 appear, to see it drawn, and to close it as a window manager's close box does.

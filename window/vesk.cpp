@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vesk.h"
 
+#include "accessibility.h"
 #include "antennapicture.h"
 #include "calculation.h"
 #include "controls.h"
@@ -46,50 +47,27 @@ void setColor(QWidget *widget, QPalette::ColorRole role, std::optional<QRgb> col
     widget->setPalette(palette);
 }
 
+QWidget *newWidget(Kind kind, QWidget *window)
+{
+    switch (kind) {
+    case Kind::Picture:
+    case Kind::Label:
+        return new QLabel(window);
+    case Kind::Line:
+        return new QWidget(window);
+    case Kind::Edit:
+        return new QLineEdit(window);
+    case Kind::Button:
+        return new QPushButton(window);
+    }
+    return nullptr;
+}
+
 QWidget *createControl(const Control &control, QWidget *window)
 {
-    const QString text = control.text.toString();
-    QWidget *widget = nullptr;
-    switch (control.kind) {
-    case Kind::Picture: {
-        auto *picture = new QLabel(window);
-        picture->setPicture(antennaPicture());
-        picture->setScaledContents(true);
-        picture->setAttribute(Qt::WA_OpaquePaintEvent); // it covers itself whole
-        widget = picture;
-        break;
-    }
-    case Kind::Label: {
-        auto *label = new QLabel(text, window);
-        label->setTextFormat(Qt::PlainText);
-        if (control.border == Border::Single)
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setAlignment(control.alignment);
-        // Opaque, so that the result fields show as boxes over the picture.
-        label->setAutoFillBackground(true);
-        setColor(label, QPalette::WindowText, control.color);
-        setColor(label, QPalette::Window, control.background);
-        widget = label;
-        break;
-    }
-    case Kind::Line:
-        widget = new QWidget(window);
-        widget->setAutoFillBackground(true);
-        setColor(widget, QPalette::Window,
-                 control.color.value_or(window->palette().color(QPalette::WindowText).rgb()));
-        break;
-    case Kind::Edit:
-        widget = new QLineEdit(window);
-        break;
-    case Kind::Button: {
-        auto *button = new QPushButton(text, window);
-        // Neither button answers Enter or Escape: only a click runs a command.
-        button->setAutoDefault(false);
-        button->setDefault(false);
-        widget = button;
-        break;
-    }
-    }
+    QWidget *widget = newWidget(control.kind, window);
+    // Named before anything else is set: a screen reader may be told of the
+    // control from then on, and what it is told depends on the name.
     widget->setObjectName(control.name.toString());
     if (!control.toolTip.isEmpty())
         widget->setToolTip(control.toolTip.toString());
@@ -97,6 +75,45 @@ QWidget *createControl(const Control &control, QWidget *window)
         widget->setAccessibleName(control.accessibleName.toString());
     if (!control.accessibleDescription.isEmpty())
         widget->setAccessibleDescription(control.accessibleDescription.toString());
+
+    const QString text = control.text.toString();
+    switch (control.kind) {
+    case Kind::Picture: {
+        auto *picture = static_cast<QLabel *>(widget);
+        picture->setPicture(antennaPicture());
+        picture->setScaledContents(true);
+        picture->setAttribute(Qt::WA_OpaquePaintEvent); // it covers itself whole
+        break;
+    }
+    case Kind::Label: {
+        auto *label = static_cast<QLabel *>(widget);
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+        if (control.border == Border::Single)
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setAlignment(control.alignment);
+        // Opaque, so that the result fields show as boxes over the picture.
+        label->setAutoFillBackground(true);
+        setColor(label, QPalette::WindowText, control.color);
+        setColor(label, QPalette::Window, control.background);
+        break;
+    }
+    case Kind::Line:
+        widget->setAutoFillBackground(true);
+        setColor(widget, QPalette::Window,
+                 control.color.value_or(window->palette().color(QPalette::WindowText).rgb()));
+        break;
+    case Kind::Edit:
+        break;
+    case Kind::Button: {
+        auto *button = static_cast<QPushButton *>(widget);
+        button->setText(text);
+        // Neither button answers Enter or Escape: only a click runs a command.
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        break;
+    }
+    }
     return widget;
 }
 
@@ -145,6 +162,7 @@ double scaleToFit(QWidget *widget, const Control &control)
 Vesk::Vesk(QWidget *parent)
     : QWidget(parent, kWindowFlags)
 {
+    accessibility::install();
     setWindowTitle(QStringLiteral("Calcul antenne VESK - Orsendil"));
 
     std::array<QWidget *, kControls.size()> widgets{};
@@ -173,6 +191,7 @@ Vesk::Vesk(QWidget *parent)
     m_freq->setFocus();
     for (std::size_t i = 0; i < kDimensionFields.size(); ++i)
         m_results[i] = findChild<QLabel *>(nameOf(kDimensionFields[i]));
+    m_totalCaption = findChild<QLabel *>(QStringLiteral("Label1"));
 
     connect(findChild<QPushButton *>(QStringLiteral("Command1")), &QPushButton::clicked, this,
             &Vesk::calculate);
@@ -185,4 +204,7 @@ void Vesk::calculate()
     const auto texts = calculationTexts(m_freq->text(), locale());
     for (std::size_t i = 0; i < texts.size(); ++i)
         m_results[i]->setText(texts[i]);
+    // A screen reader speaks no change of a field it is not on: the total,
+    // with its caption, tells its user that the results came.
+    accessibility::announce(this, m_totalCaption->text() + u' ' + texts.back());
 }

@@ -28,5 +28,6 @@ private:
 
     QLineEdit *m_freq = nullptr;
     std::array<QLabel *, kDimensionFields.size()> m_results{};
+    QLabel *m_totalCaption = nullptr;
     double m_scale = 1.0;
 };

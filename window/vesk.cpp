@@ -4,6 +4,7 @@
 #include "accessibility.h"
 #include "antennapicture.h"
 #include "calculation.h"
+#include "contrast.h"
 #include "controls.h"
 
 #include <QLabel>
@@ -94,8 +95,13 @@ QWidget *createControl(const Control &control, QWidget *window)
         label->setAlignment(control.alignment);
         // Opaque, so that the result fields show as boxes over the picture.
         label->setAutoFillBackground(true);
-        setColor(label, QPalette::WindowText, control.color);
         setColor(label, QPalette::Window, control.background);
+        // Coloured text on the theme's own background stays readable when
+        // that background is dark.
+        if (control.color)
+            setColor(label, QPalette::WindowText,
+                     contrast::readableOn(QColor::fromRgb(*control.color), label->palette().color(QPalette::Window))
+                         .rgb());
         break;
     }
     case Kind::Line:

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vesk.h"
 
+#include "contrast.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +29,26 @@ public:
 
 private:
     QFont m_saved;
+};
+
+// A dark theme's palette for the whole application while it lasts.
+class DarkPalette
+{
+public:
+    DarkPalette()
+        : m_saved(QApplication::palette())
+    {
+        QPalette dark(QColor(0xEE, 0xEE, 0xEE), QColor(0x35, 0x35, 0x35));
+        dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+        QApplication::setPalette(dark);
+    }
+    ~DarkPalette() { QApplication::setPalette(m_saved); }
+    DarkPalette(const DarkPalette &) = delete;
+    DarkPalette &operator=(const DarkPalette &) = delete;
+
+private:
+    QPalette m_saved;
 };
 
 QFont narrowFont()
@@ -89,6 +111,8 @@ private slots:
     void enterAndEscapeRunNoCommand();
     void quitAndTheCloseBoxEndTheProgram_data();
     void quitAndTheCloseBoxEndTheProgram();
+    void keepsColouredTextReadableInADarkTheme_data();
+    void keepsColouredTextReadableInADarkTheme();
     void scalesSoThatEveryCaptionFits_data();
     void scalesSoThatEveryCaptionFits();
 };
@@ -390,6 +414,43 @@ void TestVesk::quitAndTheCloseBoxEndTheProgram()
     watchdog.start(10000);
     QCOMPARE(QApplication::exec(), 0);
     QVERIFY(!vesk.isVisible());
+}
+
+void TestVesk::keepsColouredTextReadableInADarkTheme_data()
+{
+    QTest::addColumn<QColor>("meant");
+    QTest::addColumn<bool>("onWhite");
+
+    // The legend lies on the theme's background; the result fields stay
+    // white boxes, where their colours read as in a light theme.
+    QTest::newRow("Label8") << QColor(Qt::red) << false;
+    QTest::newRow("Label9") << QColor(Qt::blue) << false;
+    QTest::newRow("EL1") << QColor(Qt::red) << true;
+    QTest::newRow("EA") << QColor(Qt::blue) << true;
+    QTest::newRow("Longueur") << QColor(Qt::red) << true;
+}
+
+void TestVesk::keepsColouredTextReadableInADarkTheme()
+{
+    QFETCH(QColor, meant);
+    QFETCH(bool, onWhite);
+
+    const FontScope font(narrowFont());
+    const DarkPalette dark;
+    Vesk vesk;
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vesk));
+    auto *label = vesk.findChild<QLabel *>(QString::fromLatin1(QTest::currentDataTag()));
+    const QColor text = label->palette().color(QPalette::WindowText);
+    const QColor background = label->palette().color(QPalette::Window);
+    if (onWhite) {
+        QCOMPARE(background, QColor(Qt::white));
+        QCOMPARE(text, meant);
+        return;
+    }
+    QCOMPARE(background, QColor(0x35, 0x35, 0x35));
+    QVERIFY2(contrast::ratio(text, background) >= contrast::kReadable, qPrintable(text.name()));
+    QCOMPARE(text.hslHue(), meant.hslHue());
 }
 
 void TestVesk::scalesSoThatEveryCaptionFits_data()

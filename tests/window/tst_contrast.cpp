@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "contrast.h"
+
+#include <QTest>
+
+// The legend's red and blue on the system's window colour.
+class TestContrast : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void measuresAsWcagDoes_data();
+    void measuresAsWcagDoes();
+    void keepsTextReadableOnDarkBackgrounds_data();
+    void keepsTextReadableOnDarkBackgrounds();
+};
+
+void TestContrast::measuresAsWcagDoes_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("the same") << QColor(0x35, 0x35, 0x35) << QColor(0x35, 0x35, 0x35) << 1.0;
+    QTest::newRow("red on white") << QColor(Qt::red) << QColor(Qt::white) << 3.998;
+    QTest::newRow("blue on white") << QColor(Qt::blue) << QColor(Qt::white) << 8.592;
+    QTest::newRow("blue on a dark grey") << QColor(Qt::blue) << QColor(0x35, 0x35, 0x35) << 1.428;
+}
+
+void TestContrast::measuresAsWcagDoes()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(qAbs(contrast::ratio(a, b) - ratio) < 0.001, qPrintable(QString::number(contrast::ratio(a, b))));
+    QCOMPARE(contrast::ratio(a, b), contrast::ratio(b, a));
+}
+
+void TestContrast::keepsTextReadableOnDarkBackgrounds_data()
+{
+    QTest::addColumn<QColor>("text");
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<bool>("kept");
+
+    const QColor red(Qt::red), blue(Qt::blue);
+    // The window colours of common themes: on the light ones, red and blue
+    // are kept as they are, even where red is under 4.5:1.
+    const struct
+    {
+        const char *theme;
+        QColor window;
+        bool redKept;
+        bool blueKept;
+    } themes[] = {
+        {"Fusion", QColor(0xEF, 0xEF, 0xEF), true, true},
+        {"white", QColor(Qt::white), true, true},
+        {"Adwaita", QColor(0xF6, 0xF5, 0xF4), true, true},
+        {"Adwaita-dark", QColor(0x35, 0x35, 0x35), false, false},
+        {"Breeze Dark", QColor(0x31, 0x36, 0x3B), false, false},
+        {"qt6ct darker", QColor(0x42, 0x42, 0x42), false, false},
+        {"black", QColor(Qt::black), true, false}, // red on black: 5.25:1
+    };
+    for (const auto &[theme, window, redKept, blueKept] : themes) {
+        QTest::addRow("red on %s", theme) << red << window << redKept;
+        QTest::addRow("blue on %s", theme) << blue << window << blueKept;
+    }
+    // Readable already: as it is, dark background or not.
+    QTest::newRow("light blue on Adwaita-dark") << QColor(0x99, 0xC1, 0xF1) << QColor(0x35, 0x35, 0x35) << true;
+}
+
+void TestContrast::keepsTextReadableOnDarkBackgrounds()
+{
+    QFETCH(QColor, text);
+    QFETCH(QColor, background);
+    QFETCH(bool, kept);
+
+    const QColor shown = contrast::readableOn(text, background);
+    if (kept) {
+        QCOMPARE(shown, text);
+        return;
+    }
+    QVERIFY2(contrast::ratio(shown, background) >= contrast::kReadable, qPrintable(shown.name()));
+    // Red stays red, blue stays blue: only lighter.
+    QCOMPARE(shown.hslHue(), text.hslHue());
+    QCOMPARE(shown.hslSaturation(), text.hslSaturation());
+    QVERIFY(shown.lightness() > text.lightness());
+    // No lighter than it takes: a hundredth less would not be read.
+    const QColor less = QColor::fromHslF(shown.hslHueF(), shown.hslSaturationF(), shown.lightnessF() - 0.01);
+    QVERIFY(contrast::ratio(less, background) < contrast::kReadable);
+}
+
+QTEST_MAIN(TestContrast)
+#include "tst_contrast.moc"

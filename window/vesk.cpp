@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPicture>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 
@@ -150,7 +151,7 @@ QSize textMargins(const QWidget *widget)
     return widget->size() - widget->contentsRect().size();
 }
 
-// The smallest scale, at least 1, at which the caption's text fits whole.
+// The smallest scale at which the caption's text fits whole.
 double scaleToFit(QWidget *widget, const Control &control)
 {
     widget->resize(toPixels(control.place, 1.0).size());
@@ -159,8 +160,43 @@ double scaleToFit(QWidget *widget, const Control &control)
     const QSize needed = QSize(std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).width()),
                                metrics.height())
                          + textMargins(widget);
-    return std::max({1.0, needed.width() * 15.0 / control.place.width,
-                     needed.height() * 15.0 / control.place.height});
+    return std::max(needed.width() * 15.0 / control.place.width, needed.height() * 15.0 / control.place.height);
+}
+
+// The smallest scale at which every caption fits whole, in the font the
+// window has now.
+double captionsScale(const std::array<QWidget *, kControls.size()> &widgets)
+{
+    double scale = 0;
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        if (isCaption(kControls[i]))
+            scale = std::max(scale, scaleToFit(widgets[i], kControls[i]));
+    }
+    return scale;
+}
+
+// The largest scale at which the window, with the title bar that the window
+// manager adds, fits in the area.
+double largestScaleWithin(const QRect &area, int titleBar)
+{
+    return std::min(area.width() * 15.0 / kClientArea.width,
+                    (area.height() - titleBar) * 15.0 / kClientArea.height);
+}
+
+// A quarter point smaller, or a pixel for a font sized in pixels; false when
+// it is as small as it gets.
+bool shrink(QFont &font)
+{
+    if (font.pointSizeF() > 0) {
+        if (font.pointSizeF() <= 1)
+            return false;
+        font.setPointSizeF(font.pointSizeF() - 0.25);
+        return true;
+    }
+    if (font.pixelSize() <= 1)
+        return false;
+    font.setPixelSize(font.pixelSize() - 1);
+    return true;
 }
 
 } // namespace
@@ -172,10 +208,20 @@ Vesk::Vesk(QWidget *parent)
     setWindowTitle(QStringLiteral("Calcul antenne VESK - Orsendil"));
 
     std::array<QWidget *, kControls.size()> widgets{};
-    for (std::size_t i = 0; i < kControls.size(); ++i) {
+    for (std::size_t i = 0; i < kControls.size(); ++i)
         widgets[i] = createControl(kControls[i], this);
-        if (isCaption(kControls[i]))
-            m_scale = std::max(m_scale, scaleToFit(widgets[i], kControls[i]));
+
+    // As drawn, or larger where the font needs it; but never larger than the
+    // screen: there the texts shrink with the window, to the largest font in
+    // which every caption is still whole.
+    m_scale = std::max(1.0, captionsScale(widgets));
+    const double largest = largestScaleWithin(screen()->availableGeometry(),
+                                              style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    if (m_scale > largest) {
+        m_scale = largest;
+        QFont smaller = font();
+        while (captionsScale(widgets) > m_scale && shrink(smaller))
+            setFont(smaller);
     }
 
     std::map<int, QWidget *> tabOrder;

@@ -459,7 +459,7 @@ void TestVesk::scalesSoThatEveryCaptionFits_data()
     QTest::addColumn<bool>("enlarged");
 
     QTest::newRow("narrow font: drawn as laid out") << narrowFont() << false;
-    QTest::newRow("wide font: every place scaled") << QFont(QStringLiteral("DejaVu Sans"), 14) << true;
+    QTest::newRow("wide font: every place scaled") << QFont(QStringLiteral("DejaVu Sans"), 9) << true;
 }
 
 void TestVesk::scalesSoThatEveryCaptionFits()

@@ -27,6 +27,12 @@ def fail(message):
     sys.exit(1)
 
 
+def appstream_major():
+    """The major version of the installed AppStream tools."""
+    version = subprocess.run(["appstreamcli", "--version"], capture_output=True, text=True).stdout
+    return int(version.rsplit(" ", 1)[-1].split(".")[0])
+
+
 def check(prefix):
     binary = os.path.join(prefix, "bin", "vesk")
     desktop = os.path.join(prefix, "share", "applications", APP_ID + ".desktop")
@@ -39,7 +45,15 @@ def check(prefix):
     if not os.access(binary, os.X_OK):
         fail(f"{binary} cannot be run")
 
-    for command in (["desktop-file-validate", desktop], ["appstreamcli", "validate", "--no-net", metainfo]):
+    validate_metainfo = ["appstreamcli", "validate", "--no-net", metainfo]
+    with open(metainfo, encoding="utf-8") as text:
+        if '<url type="homepage">' not in text.read() and appstream_major() >= 1:
+            # The project has no home page of its own: a packager who has one
+            # gives it with VESK_HOMEPAGE_URL, and there is no address to
+            # invent. AppStream 1.0 warns of that; older versions know no such
+            # remark, and refuse to hear of it.
+            validate_metainfo.insert(2, "--override=url-homepage-missing=info")
+    for command in (["desktop-file-validate", desktop], validate_metainfo):
         result = subprocess.run(command, capture_output=True, text=True)
         print(result.stdout + result.stderr, end="")
         if result.returncode != 0:

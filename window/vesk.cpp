@@ -183,6 +183,16 @@ double largestScaleWithin(const QRect &area, int titleBar)
                     (area.height() - titleBar) * 15.0 / kClientArea.height);
 }
 
+// What the window manager's frame may add to the window's height, unknown
+// before the window is shown: a title bar is about twice a line of text high
+// (GNOME's 37 pixels, KDE's 30, at 96 dots per inch), or the style's own.
+int titleBarAllowance(const QWidget *window)
+{
+    const QStyle *style = window->style();
+    return std::max(style->pixelMetric(QStyle::PM_TitleBarHeight), 2 * window->fontMetrics().height())
+           + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
+}
+
 // A quarter point smaller, or a pixel for a font sized in pixels; false when
 // it is as small as it gets.
 bool shrink(QFont &font)
@@ -215,8 +225,7 @@ Vesk::Vesk(QWidget *parent)
     // screen: there the texts shrink with the window, to the largest font in
     // which every caption is still whole.
     m_scale = std::max(1.0, captionsScale(widgets));
-    const double largest = largestScaleWithin(screen()->availableGeometry(),
-                                              style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const double largest = largestScaleWithin(screen()->availableGeometry(), titleBarAllowance(this));
     if (m_scale > largest) {
         m_scale = largest;
         QFont smaller = font();

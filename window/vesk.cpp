@@ -184,12 +184,12 @@ double largestScaleWithin(const QRect &area, int titleBar)
 }
 
 // What the window manager's frame may add to the window's height, unknown
-// before the window is shown: a title bar is about twice a line of text high
-// (GNOME's 37 pixels, KDE's 30, at 96 dots per inch), or the style's own.
+// before the window is shown: the common desktops' title bars are up to 37
+// pixels high at 96 dots per inch (GNOME's; KDE's 30), or the style's own.
 int titleBarAllowance(const QWidget *window)
 {
     const QStyle *style = window->style();
-    return std::max(style->pixelMetric(QStyle::PM_TitleBarHeight), 2 * window->fontMetrics().height())
+    return std::max(style->pixelMetric(QStyle::PM_TitleBarHeight), 40)
            + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
 }
 

@@ -34,7 +34,7 @@ require_packages debootstrap git xvfb python3-xlib
 mirror=${VESK_DEBIAN_MIRROR:-$(
     { grep -h '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}'
       grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | awk '{print $2}'; } \
-    | grep -v -e security -e '^$' | head -n 1 || true)}
+    | grep -E '/debian/?$' | head -n 1 || true)}
 [ -n "$mirror" ] || { echo "No Debian mirror found; set VESK_DEBIAN_MIRROR." >&2; exit 1; }
 
 work=$(mktemp -d /var/tmp/vesk-fresh.XXXXXX)

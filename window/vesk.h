@@ -19,8 +19,9 @@ class Vesk : public QWidget
 public:
     explicit Vesk(QWidget *parent = nullptr);
 
-    // How many times larger than 15 twips a pixel the window is laid out, so
-    // that every caption is readable whole in the default font; at least 1.
+    // How many times larger than 15 twips a pixel the window is laid out: 1,
+    // or more where a caption would not be whole in the default font, but
+    // never more than fits the screen, where the window's font is smaller.
     double layoutScale() const { return m_scale; }
 
 private:

@@ -9,8 +9,8 @@
 #     program must end with status 0), then ./scripts/test.sh;
 #   Debian 12 with the package dbus: both again, the sanitized test suite,
 #     and the Debian package built;
-#   Debian 13: ./scripts/test.sh, then ./scripts/run.sh, then the package
-#     built on Debian 12 installed and started.
+#   Debian 13: ./scripts/test.sh, then ./scripts/run.sh; and in another
+#     fresh root, the package built on Debian 12 installed and started.
 #
 # A test that ctest skips counts as a failure here. Each step's output goes to
 # a log of its own, shown when the step fails; what is printed is the steps,
@@ -140,6 +140,10 @@ trixie() {
     step "$root" "Debian 13: fresh minbase root and clone" make_root trixie "$root"
     step "$root" "Debian 13: ./scripts/test.sh" in_root "$root" "./scripts/test.sh"
     step "$root" "Debian 13: ./scripts/run.sh" shows_window "$root" "./scripts/run.sh"
+    # Where the package is installed as a user installs it: on a system that
+    # has never seen Qt, so that its dependencies alone bring what it needs.
+    step "$work/trixie-user" "Debian 13: another fresh root, for the package" \
+        make_root trixie "$work/trixie-user"
 }
 
 echo "Fresh-machine check, from $mirror, in $work"
@@ -158,9 +162,9 @@ cat "$work/trixie.out"
 pids=()
 [ "$status" -eq 0 ] || { echo "FAIL: the fresh-machine check"; exit 1; }
 
-root=$work/trixie
+root=$work/trixie-user
 cp "$work"/vesk_*.deb "$root/srv/"
 step "$root" "Debian 13: the Debian 12 package installed" in_root "$root" \
-    "DEBIAN_FRONTEND=noninteractive apt-get install -y -q /srv/$(basename "$work"/vesk_*.deb)"
+    "apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /srv/$(basename "$work"/vesk_*.deb)"
 step "$root" "Debian 13: the installed vesk" shows_window "$root" "vesk"
 echo "Fresh-machine check passed in $((SECONDS - started)) s"

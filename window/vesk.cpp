@@ -7,6 +7,7 @@
 #include "contrast.h"
 #include "controls.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPicture>
@@ -47,6 +48,28 @@ void setColor(QWidget *widget, QPalette::ColorRole role, std::optional<QRgb> col
     QPalette palette = widget->palette();
     palette.setColor(role, QColor::fromRgb(*color));
     widget->setPalette(palette);
+}
+
+// A control's own colours where it has them, the theme's otherwise; coloured
+// text on the theme's background made readable where that is dark.
+void applyColors(QWidget *widget, const Control &control, const QPalette &theme)
+{
+    switch (control.kind) {
+    case Kind::Label:
+        setColor(widget, QPalette::Window, control.background);
+        if (control.color) {
+            const QColor background =
+                control.background ? QColor::fromRgb(*control.background) : theme.color(QPalette::Window);
+            setColor(widget, QPalette::WindowText,
+                     contrast::readableOn(QColor::fromRgb(*control.color), background).rgb());
+        }
+        break;
+    case Kind::Line:
+        setColor(widget, QPalette::Window, control.color.value_or(theme.color(QPalette::WindowText).rgb()));
+        break;
+    default:
+        break;
+    }
 }
 
 QWidget *newWidget(Kind kind, QWidget *window)
@@ -96,19 +119,10 @@ QWidget *createControl(const Control &control, QWidget *window)
         label->setAlignment(control.alignment);
         // Opaque, so that the result fields show as boxes over the picture.
         label->setAutoFillBackground(true);
-        setColor(label, QPalette::Window, control.background);
-        // Coloured text on the theme's own background stays readable when
-        // that background is dark.
-        if (control.color)
-            setColor(label, QPalette::WindowText,
-                     contrast::readableOn(QColor::fromRgb(*control.color), label->palette().color(QPalette::Window))
-                         .rgb());
         break;
     }
     case Kind::Line:
         widget->setAutoFillBackground(true);
-        setColor(widget, QPalette::Window,
-                 control.color.value_or(window->palette().color(QPalette::WindowText).rgb()));
         break;
     case Kind::Edit:
         break;
@@ -121,6 +135,7 @@ QWidget *createControl(const Control &control, QWidget *window)
         break;
     }
     }
+    applyColors(widget, control, window->palette());
     return widget;
 }
 
@@ -258,6 +273,17 @@ Vesk::Vesk(QWidget *parent)
             &Vesk::calculate);
     connect(findChild<QPushButton *>(QStringLiteral("Command2")), &QPushButton::clicked, this,
             &QWidget::close);
+}
+
+void Vesk::changeEvent(QEvent *event)
+{
+    // A new theme, dark or light, while the window is open.
+    if (event->type() == QEvent::PaletteChange) {
+        for (const Control &control : kControls)
+            applyColors(findChild<QWidget *>(control.name.toString(), Qt::FindDirectChildrenOnly), control,
+                        palette());
+    }
+    QWidget::changeEvent(event);
 }
 
 void Vesk::calculate()

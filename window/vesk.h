@@ -24,6 +24,9 @@ public:
     // never more than fits the screen, where the window's font is smaller.
     double layoutScale() const { return m_scale; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void calculate();
 

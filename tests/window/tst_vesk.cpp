@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 // Every test pins the font the window is laid out in: a small one, in which
@@ -42,8 +44,14 @@ public:
         dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
         dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
         QApplication::setPalette(dark);
+        // Open windows learn of it from posted events, as from a theme change.
+        QCoreApplication::processEvents();
     }
-    ~DarkPalette() { QApplication::setPalette(m_saved); }
+    ~DarkPalette()
+    {
+        QApplication::setPalette(m_saved);
+        QCoreApplication::processEvents();
+    }
     DarkPalette(const DarkPalette &) = delete;
     DarkPalette &operator=(const DarkPalette &) = delete;
 
@@ -420,37 +428,50 @@ void TestVesk::keepsColouredTextReadableInADarkTheme_data()
 {
     QTest::addColumn<QColor>("meant");
     QTest::addColumn<bool>("onWhite");
+    QTest::addColumn<bool>("whileOpen");
 
     // The legend lies on the theme's background; the result fields stay
     // white boxes, where their colours read as in a light theme.
-    QTest::newRow("Label8") << QColor(Qt::red) << false;
-    QTest::newRow("Label9") << QColor(Qt::blue) << false;
-    QTest::newRow("EL1") << QColor(Qt::red) << true;
-    QTest::newRow("EA") << QColor(Qt::blue) << true;
-    QTest::newRow("Longueur") << QColor(Qt::red) << true;
+    for (const bool whileOpen : {false, true}) {
+        const char *when = whileOpen ? "theme changed while open" : "opened in the theme";
+        QTest::addRow("Label8, %s", when) << QColor(Qt::red) << false << whileOpen;
+        QTest::addRow("Label9, %s", when) << QColor(Qt::blue) << false << whileOpen;
+        QTest::addRow("EL1, %s", when) << QColor(Qt::red) << true << whileOpen;
+        QTest::addRow("EA, %s", when) << QColor(Qt::blue) << true << whileOpen;
+        QTest::addRow("Longueur, %s", when) << QColor(Qt::red) << true << whileOpen;
+    }
 }
 
 void TestVesk::keepsColouredTextReadableInADarkTheme()
 {
     QFETCH(QColor, meant);
     QFETCH(bool, onWhite);
+    QFETCH(bool, whileOpen);
 
     const FontScope font(narrowFont());
-    const DarkPalette dark;
+    std::optional<DarkPalette> dark;
+    if (!whileOpen)
+        dark.emplace();
     Vesk vesk;
     vesk.show();
     QVERIFY(QTest::qWaitForWindowExposed(&vesk));
-    auto *label = vesk.findChild<QLabel *>(QString::fromLatin1(QTest::currentDataTag()));
+    if (whileOpen)
+        dark.emplace();
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0);
+    const auto *label = vesk.findChild<QLabel *>(name);
     const QColor text = label->palette().color(QPalette::WindowText);
     const QColor background = label->palette().color(QPalette::Window);
     if (onWhite) {
         QCOMPARE(background, QColor(Qt::white));
         QCOMPARE(text, meant);
-        return;
+    } else {
+        QCOMPARE(background, QColor(0x35, 0x35, 0x35));
+        QVERIFY2(contrast::ratio(text, background) >= contrast::kReadable, qPrintable(text.name()));
+        QCOMPARE(text.hslHue(), meant.hslHue());
     }
-    QCOMPARE(background, QColor(0x35, 0x35, 0x35));
-    QVERIFY2(contrast::ratio(text, background) >= contrast::kReadable, qPrintable(text.name()));
-    QCOMPARE(text.hslHue(), meant.hslHue());
+    // Back in the light theme, every colour is as drawn again.
+    dark.reset();
+    QCOMPARE(label->palette().color(QPalette::WindowText), meant);
 }
 
 void TestVesk::scalesSoThatEveryCaptionFits_data()

@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessibility.h"
 
-#include "dimensions.h"
+#include "calculation.h"
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QLabel>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -72,13 +70,10 @@ private:
 
 constexpr auto kNoticeName = "annonce"_L1;
 
-bool isResultField(const QObject *object)
+bool isResultFieldOfTheWindow(const QObject *object)
 {
     const QObject *window = object->parent();
-    return window && window->inherits("Vesk")
-           && std::any_of(kDimensionFields.begin(), kDimensionFields.end(), [&](const DimensionField &field) {
-                  return object->objectName() == QLatin1StringView(field.name.data(), qsizetype(field.name.size()));
-              });
+    return window && window->inherits("Vesk") && isResultField(object->objectName());
 }
 
 // Consulted before Qt's own descriptions, for the most derived class first.
@@ -91,7 +86,7 @@ QAccessibleInterface *describe(const QString &className, QObject *object)
     // reader announces as a window nor reads the title of.
     if (className == "Vesk"_L1)
         return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == "QLabel"_L1 && isResultField(object))
+    if (className == "QLabel"_L1 && isResultFieldOfTheWindow(object))
         return new ResultField(static_cast<QLabel *>(widget));
     return nullptr;
 }

@@ -5,6 +5,19 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
+QLatin1StringView fieldName(const DimensionField &field)
+{
+    return QLatin1StringView(field.name.data(), qsizetype(field.name.size()));
+}
+
+bool isResultField(QStringView name)
+{
+    return std::any_of(kDimensionFields.begin(), kDimensionFields.end(),
+                       [name](const DimensionField &field) { return name == fieldName(field); });
+}
+
 std::array<QString, kDimensionFields.size()> calculationTexts(QStringView frequencyText, const QLocale &locale)
 {
     const double frequency = leadingNumber(frequencyText);

@@ -3,12 +3,19 @@
 
 #include "dimensions.h"
 
+#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
 #include <array>
 
 class QLocale;
+
+// The name of the window's field that shows the dimension.
+QLatin1StringView fieldName(const DimensionField &field);
+
+// Whether the control of that name is one of the twelve result fields.
+bool isResultField(QStringView name);
 
 // What "Calculer" writes for the text of the frequency box: the twelve
 // dimensions as text, in the order of kDimensionFields, or "0" in every field

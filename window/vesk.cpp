@@ -139,19 +139,12 @@ QWidget *createControl(const Control &control, QWidget *window)
     return widget;
 }
 
-QLatin1String nameOf(const DimensionField &field)
-{
-    return QLatin1String(field.name.data(), qsizetype(field.name.size()));
-}
-
 // The fixed captions are every label that is not a result field, and the buttons.
 bool isCaption(const Control &control)
 {
     if (control.kind == Kind::Button)
         return true;
-    return control.kind == Kind::Label
-           && std::none_of(kDimensionFields.begin(), kDimensionFields.end(),
-                           [&](const DimensionField &field) { return control.name == nameOf(field); });
+    return control.kind == Kind::Label && !isResultField(control.name);
 }
 
 // The room that a widget of its present size keeps around its text.
@@ -266,7 +259,7 @@ Vesk::Vesk(QWidget *parent)
     m_freq = findChild<QLineEdit *>(QStringLiteral("Freq"));
     m_freq->setFocus();
     for (std::size_t i = 0; i < kDimensionFields.size(); ++i)
-        m_results[i] = findChild<QLabel *>(nameOf(kDimensionFields[i]));
+        m_results[i] = findChild<QLabel *>(fieldName(kDimensionFields[i]));
     m_totalCaption = findChild<QLabel *>(QStringLiteral("Label1"));
 
     connect(findChild<QPushButton *>(QStringLiteral("Command1")), &QPushButton::clicked, this,

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exitwatchdog.h"
+#include "fontengine.h"
 #include "vesk.h"
 
 #include <QApplication>
@@ -10,17 +11,18 @@ int main(int argc, char *argv[])
 {
     // Made first, so that it outlives the application it watches.
     ExitWatchdog watchdog;
+    chooseFontEngine();
     QApplication app(argc, argv);
     // Lets desktop shells match the window to its menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(VESK_APP_ID));
-    int status = 0;
-    {
-        Vesk vesk;
-        vesk.show();
-        status = app.exec();
-    }
-    // The window is gone: the program ends within the half second that
-    // follows, whatever the toolkit's teardown does.
-    watchdog.arm(status, 500ms);
+    Vesk vesk;
+    vesk.show();
+    const int status = app.exec();
+    // Works around Qt 6.4's Wayland client, whose QWaylandDisplay teardown
+    // sometimes waits forever for its event thread, itself waiting for the
+    // compositor: from here, through the window's destruction and then the
+    // application's, the program ends within half a second.
+    if (QGuiApplication::platformName().startsWith(u"wayland"))
+        watchdog.arm(status, 500ms);
     return status;
 }

@@ -11,5 +11,13 @@ if(VESK_HARDENING AND NOT VESK_SANITIZE AND NOT VESK_FUZZ)
     add_compile_options(-fstack-protector-strong
         # Fortification needs the optimizer: only in optimized builds.
         "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
-    add_link_options(-Wl,-z,relro -Wl,-z,now)
+    if(WIN32)
+        # Windows has no RELRO: its loader's equivalents are ASLR, with
+        # 64-bit addresses, and DEP, each a flag of the executable. MinGW's
+        # stack protector lives in libssp, which the link brings in.
+        add_link_options(-fstack-protector-strong
+            -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
+    else()
+        add_link_options(-Wl,-z,relro -Wl,-z,now)
+    endif()
 endif()

@@ -2,12 +2,15 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package in a build folder of its own, checks what it
 # holds, its computed dependencies and the hardening of its binary, has
-# lintian check it, then installs it as a user would, starts the program
-# from it, and removes it.
+# lintian check it, then unpacks it in a scratch folder and starts the
+# program from there. It installs nothing of its own on this machine: the
+# fresh-machine check installs the package with apt-get in a throwaway root.
 #
 # The package names its maintainer: DEBFULLNAME and DEBEMAIL when they are
 # set, as for Debian's own tools; otherwise, for the check alone, the account
 # that runs it on this machine.
+#
+# A home page, if the program has one, comes from VESK_HOMEPAGE_URL.
 #
 # usage: packaging/check-deb.sh [BUILD_DIR]     (default: build-deb)
 set -euo pipefail
@@ -15,15 +18,20 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 build=${1:-build-deb}
 
-require_packages "${BUILD_PACKAGES[@]}" dpkg-dev file binutils lintian man-db
+# What the package is built and examined with; then what the installation
+# check needs to validate its files and show its window.
+require_packages "${BUILD_PACKAGES[@]}" dpkg-dev file binutils lintian man-db \
+    desktop-file-utils appstream xvfb python3-xlib dbus-daemon
 user=$(id -un)
 maintainer="${DEBFULLNAME:-$user} <${DEBEMAIL:-$user@$(hostname -f 2>/dev/null || hostname)}>"
 # A stand-in maintainer is this machine's account, often root on a host with
 # no domain: what lintian says of that address is not about the package.
-stand_in_tags=()
+set_aside_tags=()
 [ -n "${DEBFULLNAME:-}" ] && [ -n "${DEBEMAIL:-}" ] \
-    || stand_in_tags=(--suppress-tags root-in-contact,bogus-mail-host,bogus-mail-host-in-debian-changelog)
-configure_and_build "$build" "" -DBUILD_TESTING=OFF -DVESK_MAINTAINER="$maintainer"
+    || set_aside_tags=(root-in-contact bogus-mail-host bogus-mail-host-in-debian-changelog)
+homepage=${VESK_HOMEPAGE_URL:-}
+configure_and_build "$build" "" -DBUILD_TESTING=OFF -DVESK_MAINTAINER="$maintainer" \
+    -DVESK_HOMEPAGE_URL="$homepage"
 rm -f "$build"/vesk_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/vesk_*.deb)
@@ -43,32 +51,46 @@ unexpected=$(grep -v -e '/$' $(printf -- '-e ^%s$ ' "${expected[@]}") <<<"$conte
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
+# The packages that the binary needs at a least version, one a line.
+versioned=$(tr ',' '\n' <<<"$depends" | sed -n 's/^ *\([^ ]*\) (>= .*/\1/p')
+# Debian 13 renamed Qt's libraries for the 64-bit time change (libqt6core6t64).
 for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
-    grep -q "\b$library (>= " <<<"$depends" || fail "$library is not among the computed dependencies"
+    grep -q -x -e "$library" -e "${library}t64" <<<"$versioned" \
+        || fail "$library is not among the computed dependencies"
 done
 
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'rm -rf --one-file-system "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch"
 binary=$scratch/usr/bin/vesk
-readelf -h "$binary" | grep -q 'DYN (Position-Independent Executable' || fail "not a PIE"
-readelf -lW "$binary" | grep -q GNU_RELRO || fail "no RELRO"
-readelf -d "$binary" | grep -q 'BIND_NOW' || fail "relocations not bound at start (no -z now)"
-nm -D "$binary" | grep -q __stack_chk_fail || fail "no stack protector"
+# Each tool's whole output read first: grep -q stops reading at its first
+# match, and under pipefail the tool's broken pipe would fail the check.
+grep -q 'DYN (Position-Independent Executable' <<<"$(readelf -h "$binary")" || fail "not a PIE"
+grep -q GNU_RELRO <<<"$(readelf -lW "$binary")" || fail "no RELRO"
+grep -q 'BIND_NOW' <<<"$(readelf -d "$binary")" || fail "relocations not bound at start (no -z now)"
+grep -q __stack_chk_fail <<<"$(nm -D "$binary")" || fail "no stack protector"
 grep -q -- '-D_FORTIFY_SOURCE=2' "$build"/app/CMakeFiles/vesk.dir/flags.make || fail "not built fortified"
 [ -z "$(readelf -d "$binary" | grep -E 'RPATH|RUNPATH')" ] || fail "the binary has a run path"
 echo "Hardening: PIE, RELRO, BIND_NOW, stack protector, fortify"
 
 # Debian's own checks: no error and no warning; the pedantic and
 # informational remarks are shown for reading.
-lintian "${stand_in_tags[@]}" --fail-on error,warning "$deb" || fail "lintian finds errors or warnings"
+appstream_major=$(appstreamcli --version | awk '{print $NF}' | cut -d. -f1)
+if [ -z "$homepage" ] && [ "$appstream_major" -ge 1 ]; then
+    # AppStream 1.0 (Debian 13) wants a home page, and the project has none of
+    # its own to name: lintian reports that one remark as a failed validation.
+    # The metainfo is validated below all the same, with that remark alone
+    # made informational.
+    set_aside_tags+=(appstream-metadata-validation-failed)
+    echo "Expected without a home page (VESK_HOMEPAGE_URL): appstream-metadata-validation-failed," \
+         "(AppStream $appstream_major.x: url-homepage-missing)"
+fi
+lintian_options=()
+[ ${#set_aside_tags[@]} -eq 0 ] || lintian_options=(--suppress-tags "$(IFS=,; echo "${set_aside_tags[*]}")")
+lintian "${lintian_options[@]}" --fail-on error,warning "$deb" || fail "lintian finds errors or warnings"
 echo "lintian, pedantic and informational:"
-lintian "${stand_in_tags[@]}" -I --pedantic --fail-on none "$deb"
+lintian "${lintian_options[@]}" -I --pedantic --fail-on none "$deb"
 
-as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "$(realpath "$deb")"
-status=0
-tests/install/check_install.py --prefix /usr || status=$?
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y -q vesk
-[ "$status" -eq 0 ] || fail "the installed package does not run"
+# The package as it unpacks, started from there: its files, their validation
+# and its window.
+tests/install/check_install.py --prefix "$scratch/usr" || fail "the packaged program does not run"

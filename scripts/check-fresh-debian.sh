@@ -1,70 +1,84 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Proves the README's quick start on fresh systems: builds minimal Debian 12
-# and Debian 13 roots with debootstrap, puts a clean clone of this repository
-# in each, and there runs the two quick-start commands exactly as written:
+# Proves the README's quick start and the Debian package on fresh systems:
+# builds minimal Debian 12 and Debian 13 roots with debootstrap, puts a clean
+# clone of this repository in each, and there runs, in this order:
 #
-#   Debian 12, no dbus: as a user without sudo, a clear message; as root,
+#   Debian 12, before any package is added: ./scripts/run.sh as a user
+#     without sudo, then as a user who has sudo but may not use it (both
+#     must print the one apt-get line to run as root); as root,
 #     ./scripts/run.sh (its window shown on a private Xvfb, then closed: the
 #     program must end with status 0), then ./scripts/test.sh;
-#   Debian 12 with the package dbus: both again, the sanitized test suite,
-#     and the Debian package built;
-#   Debian 13: ./scripts/test.sh, then ./scripts/run.sh; and in another
-#     fresh root, the package built on Debian 12 installed and started.
+#   Debian 12 with the package dbus: ./scripts/test.sh, ./scripts/run.sh,
+#     ./scripts/test-sanitized.sh, and packaging/check-deb.sh;
+#   Debian 13, before any package is added: ./scripts/test.sh as root, then
+#     ./scripts/run.sh, then packaging/check-deb.sh;
+#   and for each of the two, the package it built installed with apt-get in
+#     a copy of its fresh root, which has never seen Qt, and started there.
 #
-# A test that ctest skips counts as a failure here. Each step's output goes to
-# a log of its own, shown when the step fails; what is printed is the steps,
-# their times, and the packages each one installed. Everything runs as root,
-# inside a private mount and process namespace per command, so that nothing
-# started there outlives it; the roots are removed at the end.
+# A skipped test fails its step, and a step that fails ends the check at once
+# with the last lines of its log. What is printed is the steps, their times
+# and the packages each one installed; each step's whole output is kept in
+# build-fresh-logs.
 #
-# usage: scripts/check-fresh-debian.sh
+# Nothing of a run outlives it, however it ends: everything runs in a PID
+# namespace that the kernel empties as soon as this script's unshare ends,
+# even by SIGKILL, and in a mount namespace of its own, where the roots are on
+# a tmpfs that vanishes with the namespace: there is nothing to unmount or
+# remove afterwards, and nothing of the machine's is ever under a path this
+# check deletes (but for its own logs). Only the steps that open a window are
+# given a display, their own Xvfb's, which keeps its locks and sockets in a
+# /tmp of its own.
+#
+# usage: scripts/check-fresh-debian.sh       (as root)
 # The Debian mirror is the first one this machine's apt sources name, or
-# VESK_DEBIAN_MIRROR.
+# VESK_DEBIAN_MIRROR. The roots take about 6 GB of memory at their largest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "The fresh-machine check builds system roots: run it as root." >&2
-    exit 1
+if [ "${1:-}" != --inside ]; then
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "The fresh-machine check builds system roots: run it as root." >&2
+        exit 1
+    fi
+    require_packages debootstrap git xvfb python3-xlib
+    mirror=${VESK_DEBIAN_MIRROR:-$(
+        { grep -h '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}'
+          grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | awk '{print $2}'; } \
+        | grep -E '/debian/?$' | head -n 1 || true)}
+    [ -n "$mirror" ] || { echo "No Debian mirror found; set VESK_DEBIAN_MIRROR." >&2; exit 1; }
+    # The mount point, an empty folder of this checkout's.
+    mkdir -p build-fresh
+    exec unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
+        env -u DISPLAY -u XAUTHORITY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS \
+        VESK_DEBIAN_MIRROR="$mirror" "$PWD/scripts/check-fresh-debian.sh" --inside
 fi
-require_packages debootstrap git xvfb python3-xlib
 
-mirror=${VESK_DEBIAN_MIRROR:-$(
-    { grep -h '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}'
-      grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | awk '{print $2}'; } \
-    | grep -E '/debian/?$' | head -n 1 || true)}
-[ -n "$mirror" ] || { echo "No Debian mirror found; set VESK_DEBIAN_MIRROR." >&2; exit 1; }
-
-work=$(mktemp -d /var/tmp/vesk-fresh.XXXXXX)
-pids=()
-cleanup() {
-    local pid mountpoint
-    for pid in "${pids[@]}"; do
-        kill -- "-$pid" 2>/dev/null || true
-    done
-    for pid in "${pids[@]}"; do
-        wait "$pid" 2>/dev/null || true
-    done
-    # The namespaces take their mounts with them; this is for any left over.
-    while read -r mountpoint; do
-        umount -l "$mountpoint" 2>/dev/null || true
-    done < <(awk -v work="$work" 'index($2, work) == 1 {print $2}' /proc/mounts | sort -r)
-    rm -rf "$work"
-}
-trap cleanup EXIT
+mirror=$VESK_DEBIAN_MIRROR
+work=$PWD/build-fresh
+# The steps' logs stay on disk, in this checkout, for reading afterwards; the
+# next run replaces them.
+logs=$PWD/build-fresh-logs
+rm -rf --one-file-system "$logs"
+mkdir "$logs"
+mount -t tmpfs -o mode=0700 vesk-fresh "$work"
 
 title="Calcul antenne VESK - Orsendil"
 started=$SECONDS
 
 # in_root ROOT COMMAND: runs the shell command as root in ROOT, from the
-# clone, with a plain environment, in namespaces of its own.
+# clone (or /srv, in a root that has none), with a plain environment (and the display it was given, if any), in
+# namespaces of its own; the command stops at its first failure.
+# The root is made a mount point of its own, as on a real system, so that
+# what runs there can make mounts private (the Xvfb of the tests does).
 in_root() {
     unshare --mount --pid --fork --kill-child --mount-proc="$1/proc" \
+        bash -c 'mount --rbind "$1" "$1" && exec "${@:2}"' in_root "$1" \
         chroot "$1" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         HOME=/root LANG=C.UTF-8 ${DISPLAY:+DISPLAY=$DISPLAY} \
-        /bin/bash -c "cd /srv/vesk && $2" </dev/null
+        ${VESK_HOMEPAGE_URL:+VESK_HOMEPAGE_URL=$VESK_HOMEPAGE_URL} \
+        /bin/bash -euo pipefail -c "cd /srv/vesk 2>/dev/null || cd /srv; $2" </dev/null
 }
 export -f in_root
 
@@ -73,36 +87,41 @@ installed_packages() {
 }
 
 # step ROOT NAME COMMAND...: runs the command (for the ROOT), times it,
-# reports the packages it installed there, and stops everything on failure.
+# reports the packages it installed there; a failure is reported at once,
+# and ends the check.
 step() {
     local root=$1 name=$2
     shift 2
-    local log="$work/$(tr -c 'a-zA-Z0-9' '-' <<<"$name").log" before after new status=0 begin=$SECONDS
+    local log="$logs/$(tr -c 'a-zA-Z0-9' '-' <<<"$name").log" before after new status=0 begin=$SECONDS
     before=$(installed_packages "$root" 2>/dev/null || true)
     "$@" >"$log" 2>&1 || status=$?
     after=$(installed_packages "$root" 2>/dev/null || true)
     new=$(comm -13 <(echo "$before") <(echo "$after") | grep -v '^$' || true)
-    if [ "$status" -eq 0 ] && grep -q -E '\*\*\*Skipped|Not Run' "$log"; then
+    if [ "$status" -eq 0 ] && grep -q -E '\*\*\*Skipped|Not Run|^SKIP   : ' "$log"; then
         echo "   a test was skipped" >>"$log"
         status=1
     fi
-    printf '%-58s %s in %4d s' "$name" "$([ "$status" -eq 0 ] && echo ok || echo FAILED)" $((SECONDS - begin))
+    local report
+    report=$(printf '%-58s %s in %4d s' "$name" "$([ "$status" -eq 0 ] && echo ok || echo FAILED)" \
+        $((SECONDS - begin)))
     if [ -n "$new" ]; then
-        printf ', %d packages installed\n' "$(wc -l <<<"$new")"
-        fold -s -w 100 <<<"$(tr '\n' ' ' <<<"$new")" | sed 's/^/      /'
-    else
-        echo
+        report+=$(printf ', %d packages installed\n' "$(wc -l <<<"$new")"
+                  fold -s -w 100 <<<"$(tr '\n' ' ' <<<"$new")" | sed 's/^/      /')
     fi
     if [ "$status" -ne 0 ]; then
-        echo "---- the last lines of its output ($log):"
-        tail -n 80 "$log"
-        return 1
+        report+=$'\n'"---- the last lines of its output ($log):"$'\n'"$(tail -n 80 "$log")"
     fi
+    # One write, so that the two systems' lines do not interleave.
+    printf '%s\n' "$report"
+    return "$status"
 }
 
+# make_root SUITE ROOT: a fresh minbase root, a copy of it left as it is for
+# installing the package later, and the clone.
 make_root() {
     local suite=$1 root=$2
-    debootstrap --variant=minbase "$suite" "$root" "$mirror"
+    debootstrap --variant=minbase "$suite" "$root" "$mirror" || return
+    cp -a "$root" "$root-user" || return
     git clone -q --no-local "$PWD" "$root/srv/vesk"
 }
 
@@ -114,13 +133,33 @@ shows_window() {
         bash -c 'in_root "$@"' in_root "$1" "$2"
 }
 
+# refused NAME ROOT: ./scripts/run.sh, as the account NAME, must stop with
+# the apt-get line to run as root.
+refused() {
+    in_root "$2" "runuser -u $1 -- ./scripts/run.sh >/tmp/refused.log 2>&1 || status=\$?
+                  cat /tmp/refused.log
+                  [ \"\${status:-0}\" -eq 1 ] && grep -q 'As root, run:' /tmp/refused.log"
+}
+
+# the_package ROOT NAME: packaging/check-deb.sh in ROOT, then its package
+# installed in the untouched copy of that root, and started there.
+the_package() {
+    local root=$1 name=$2
+    step "$root" "$name: packaging/check-deb.sh" in_root "$root" "packaging/check-deb.sh"
+    cp "$root"/srv/vesk/build-deb/vesk_*.deb "$root-user/srv/"
+    step "$root-user" "$name: its package installed on a fresh root" in_root "$root-user" \
+        "apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./vesk_*.deb"
+    step "$root-user" "$name: the installed vesk" shows_window "$root-user" vesk
+}
+
 bookworm() {
     local root=$work/bookworm
     step "$root" "Debian 12: fresh minbase root and clone" make_root bookworm "$root"
-    step "$root" "Debian 12: a user without sudo gets the apt-get line" in_root "$root" \
-        "useradd -m newcomer || exit
-         runuser -u newcomer -- ./scripts/run.sh >/tmp/no-sudo.log 2>&1; status=\$?
-         cat /tmp/no-sudo.log; [ \$status -eq 1 ] && grep -q 'As root, run:' /tmp/no-sudo.log"
+    step "$root" "Debian 12: a user without sudo gets the apt-get line" bash -c \
+        'in_root "$1" "useradd -m newcomer" && refused newcomer "$1"' refused "$root"
+    step "$root" "Debian 12: a user refused by sudo gets the same line" bash -c \
+        'in_root "$1" "apt-get install -y -q --no-install-recommends sudo" && refused newcomer "$1"' \
+        refused "$root"
     step "$root" "Debian 12: ./scripts/run.sh" shows_window "$root" "./scripts/run.sh"
     step "$root" "Debian 12: ./scripts/test.sh" in_root "$root" "./scripts/test.sh"
     step "$root" "Debian 12: the package dbus installed" in_root "$root" \
@@ -128,11 +167,7 @@ bookworm() {
     step "$root" "Debian 12 with dbus: ./scripts/test.sh" in_root "$root" "./scripts/test.sh"
     step "$root" "Debian 12 with dbus: ./scripts/run.sh" shows_window "$root" "./scripts/run.sh"
     step "$root" "Debian 12 with dbus: ./scripts/test-sanitized.sh" in_root "$root" "./scripts/test-sanitized.sh"
-    step "$root" "Debian 12: the Debian package" in_root "$root" \
-        "source scripts/common.sh && require_packages dpkg-dev file &&
-         configure_and_build build '' -DVESK_MAINTAINER='fresh-machine check <$(id -un)@$(hostname)>' &&
-         (cd build && cpack -G DEB)"
-    cp "$root"/srv/vesk/build/vesk_*.deb "$work/"
+    the_package "$root" "Debian 12"
 }
 
 trixie() {
@@ -140,31 +175,17 @@ trixie() {
     step "$root" "Debian 13: fresh minbase root and clone" make_root trixie "$root"
     step "$root" "Debian 13: ./scripts/test.sh" in_root "$root" "./scripts/test.sh"
     step "$root" "Debian 13: ./scripts/run.sh" shows_window "$root" "./scripts/run.sh"
-    # Where the package is installed as a user installs it: on a system that
-    # has never seen Qt, so that its dependencies alone bring what it needs.
-    step "$work/trixie-user" "Debian 13: another fresh root, for the package" \
-        make_root trixie "$work/trixie-user"
+    the_package "$root" "Debian 13"
 }
 
-echo "Fresh-machine check, from $mirror, in $work"
+export -f refused
+echo "Fresh-machine check, from $mirror"
 # The two systems are built side by side: while one compiles, the other
-# downloads. Each in a process group of its own, which cleanup can end whole.
-set -m
-bookworm >"$work/bookworm.out" 2>&1 &
-pids+=($!)
-trixie >"$work/trixie.out" 2>&1 &
-pids+=($!)
-status=0
-wait "${pids[0]}" || status=1
-cat "$work/bookworm.out"
-wait "${pids[1]}" || status=1
-cat "$work/trixie.out"
-pids=()
-[ "$status" -eq 0 ] || { echo "FAIL: the fresh-machine check"; exit 1; }
-
-root=$work/trixie-user
-cp "$work"/vesk_*.deb "$root/srv/"
-step "$root" "Debian 13: the Debian 12 package installed" in_root "$root" \
-    "apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q /srv/$(basename "$work"/vesk_*.deb)"
-step "$root" "Debian 13: the installed vesk" shows_window "$root" "vesk"
+# downloads. The first to fail ends the check, and the namespace's end takes
+# the other with it.
+bookworm &
+trixie &
+for _ in 1 2; do
+    wait -n || { echo "FAIL: the fresh-machine check"; exit 1; }
+done
 echo "Fresh-machine check passed in $((SECONDS - started)) s"

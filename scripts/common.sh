@@ -2,7 +2,7 @@
 # Shared by the build scripts: installs missing Debian packages and builds.
 
 # Installs those of the named Debian packages that are missing, as root
-# directly or otherwise through sudo.
+# directly or otherwise through sudo, where this account may use it.
 require_packages() {
     local missing=()
     local package
@@ -14,27 +14,42 @@ require_packages() {
 
     local as_root=()
     if [ "$(id -u)" -ne 0 ]; then
-        if ! command -v sudo >/dev/null; then
-            echo "These Debian packages are missing: ${missing[*]}" >&2
-            echo "This account is not root and has no sudo. As root, run:" >&2
-            echo "    apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
-            echo "then run this script again." >&2
-            exit 1
+        # sudo asks every account for a password before it says whether the
+        # account may use it at all: only one that may, by Debian's own rule
+        # (the group sudo) or without a password, is sent there.
+        if ! command -v sudo >/dev/null \
+            || ! { id -nG | grep -qw sudo || sudo -n true 2>/dev/null; }; then
+            packages_line "This account is not root and may not use sudo." "${missing[@]}"
         fi
         as_root=(sudo)
     fi
     echo "Installing the missing Debian packages: ${missing[*]}"
-    "${as_root[@]}" apt-get update -q
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+    "${as_root[@]}" apt-get update -q \
+        && "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+            apt-get install -y -q --no-install-recommends "${missing[@]}" \
+        || packages_line "They could not be installed from here." "${missing[@]}"
+}
+
+# packages_line WHY PACKAGE...: the one line to run as root, and the end.
+packages_line() {
+    local why=$1
+    shift
+    echo "These Debian packages are missing: $*" >&2
+    echo "$why As root, run:" >&2
+    echo "    apt-get update && apt-get install --no-install-recommends $*" >&2
+    echo "then run this script again." >&2
+    exit 1
 }
 
 # What building the calculator and its tests takes.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev)
 # And running the tests: the window tests lay the window out in DejaVu Sans;
-# the installation test validates the desktop files and closes the installed
-# program's window on an Xvfb of its own, once inside a private session bus.
-TEST_PACKAGES=("${BUILD_PACKAGES[@]}" fonts-dejavu-core desktop-file-utils appstream xvfb python3-xlib
-               dbus-daemon)
+# the number tests make a French C locale from the sources in locales; the
+# installation test validates the desktop files and closes the installed
+# program's window on an Xvfb of its own, once inside a private session bus;
+# the program's end is also tested under Wayland, on a headless weston.
+TEST_PACKAGES=("${BUILD_PACKAGES[@]}" fonts-dejavu-core locales desktop-file-utils appstream xvfb
+               python3-xlib dbus-daemon weston qt6-wayland)
 
 # configure_and_build DIR [TARGET] [CMAKE OPTION...]
 configure_and_build() {
@@ -43,3 +58,15 @@ configure_and_build() {
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     cmake --build "$dir" --parallel "$(nproc)" ${target:+--target "$target"}
 }
+
+# Cross-building for Windows: the MinGW-w64 compilers, the host Qt whose
+# tools the cross build runs, what unpacks Debian's qt6-base source, NSIS for
+# the installer and zip for the portable folder.
+WINDOWS_BUILD_PACKAGES=(cmake make ninja-build perl g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                        qt6-base-dev dpkg-dev xz-utils nsis zip)
+# And running the Windows tests and program: 64-bit Wine and DejaVu for
+# the offscreen platform.
+WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine64 fonts-dejavu-core)
+# Debian's wine64 puts its loader and server in /usr/lib/wine, not on the PATH.
+WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
+WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)

@@ -12,6 +12,6 @@ source scripts/common.sh
 require_packages "${TEST_PACKAGES[@]}" clang llvm
 clang_major=$(clang -dumpversion | cut -d. -f1)
 require_packages "libclang-rt-$clang_major-dev"
-configure_and_build build-sanitize "" -DCMAKE_CXX_COMPILER=clang++ \
+configure_and_build build-sanitize "" -DBUILD_TESTING=ON -DCMAKE_CXX_COMPILER=clang++ \
     -DVESK_SANITIZE=ON -DVESK_FUZZ=ON -DVESK_WARNINGS_AS_ERRORS=ON
 ctest --test-dir build-sanitize --output-on-failure --no-tests=error

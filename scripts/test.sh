@@ -6,5 +6,7 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 require_packages "${TEST_PACKAGES[@]}"
-configure_and_build build ""
+# Tests on, whatever an earlier configuration of this folder said, so that
+# every test program is built afresh before it runs.
+configure_and_build build "" -DBUILD_TESTING=ON
 ctest --test-dir build --output-on-failure --no-tests=error

@@ -24,10 +24,16 @@ class XSession:
     def __init__(self):
         read, write = os.pipe()
         # -noreset: the server stays up between the programs started on it.
-        self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-br", "-noreset",
-             "-nolisten", "tcp"],
-            pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        server = ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-br", "-noreset",
+                  "-nolisten", "tcp"]
+        if os.geteuid() == 0:
+            # As root (in CI), in a /tmp of its own, which goes with it: the lock
+            # and socket files it makes there never stay behind on the machine,
+            # however it ends. Clients reach it through its abstract socket.
+            server = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                      'mount -t tmpfs xsession /tmp && exec "$@"', "sh"] + server
+        self.server = subprocess.Popen(server, pass_fds=[write], stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as pipe:
             self.name = ":" + pipe.readline().strip()

@@ -6,13 +6,12 @@
 #include <mutex>
 #include <thread>
 
-// Makes sure that the program ends once its window is closed. Qt 6.4's
-// Wayland client sometimes never returns from tearing down its connection to
-// the compositor (its display waits for an event thread that waits for the
-// compositor); the window is gone, and the process would stay. Armed when
-// the event loop returns, the watchdog ends the process with the loop's
-// status if the teardown that follows has not ended within the grace time.
-// Destroyed in time, it does nothing.
+// Makes sure that the program ends once its event loop has returned, however
+// the toolkit's teardown that follows goes. Armed, it ends the process with
+// the loop's status if it is not destroyed within the grace time: first a
+// line on stderr, then, in a build with LeakSanitizer, the leak check that a
+// normal exit would have run, which ends the process with LeakSanitizer's own
+// exit code when it finds leaks. Destroyed in time, it does nothing.
 class ExitWatchdog
 {
 public:
@@ -21,6 +20,7 @@ public:
     ExitWatchdog(const ExitWatchdog &) = delete;
     ExitWatchdog &operator=(const ExitWatchdog &) = delete;
 
+    // Only the first arming counts: the program's end is already on its way.
     void arm(int status, std::chrono::milliseconds grace);
 
 private:

@@ -7,7 +7,8 @@ showing its window, and ending with status 0 when that window is closed.
 
 usage: check_install.py --build BUILD_DIR   installs BUILD_DIR into a scratch prefix first
        check_install.py --prefix PREFIX     checks what is already installed there
-Exits 77 (skipped) when a tool it needs is missing."""
+Fails, naming them, when tools it needs are missing: a check that did not
+run has not passed."""
 
 import argparse
 import os
@@ -16,10 +17,12 @@ import subprocess
 import sys
 import tempfile
 
+# The tree stays as it was: no byte code beside the scripts it imports.
+sys.dont_write_bytecode = True
+
 APP_ID = "fr.orsendil.Vesk"
 TITLE = "Calcul antenne VESK - Orsendil"
 TOOLS = ["desktop-file-validate", "appstreamcli", "Xvfb", "dbus-run-session"]
-SKIPPED = 77
 
 
 def fail(message):
@@ -86,8 +89,7 @@ def main():
     except ImportError:
         missing.append("python3-xlib")
     if missing:
-        print("skipped, missing:", ", ".join(missing))
-        sys.exit(SKIPPED)
+        fail("missing: " + ", ".join(missing))
 
     if args.prefix:
         check(args.prefix)

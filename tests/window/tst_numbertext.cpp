@@ -2,6 +2,7 @@
 #include "numbertext.h"
 
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <clocale>
@@ -81,15 +82,18 @@ void TestNumberText::readsTheLeadingNumber()
     QVERIFY2(actual == expected, qPrintable(QString::number(actual, 'g', 17)));
 }
 
-// Qt applications take the user's C locale, in which strtod would want a comma.
+// Qt applications take the user's C locale, in which strtod would want a
+// comma. The test set-up makes a French one (LOCPATH); Windows's C runtime
+// has its own, named in its own way.
 void TestNumberText::readsAPointWhateverTheProcessLocale()
 {
     const QByteArray saved = std::setlocale(LC_NUMERIC, nullptr);
-    if (!std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") && !std::setlocale(LC_NUMERIC, "fr_FR"))
-        QSKIP("No French C locale on this machine");
+    const auto restore = qScopeGuard([&saved] { std::setlocale(LC_NUMERIC, saved.constData()); });
+    QVERIFY2(std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") || std::setlocale(LC_NUMERIC, "French_France"),
+             "no French C locale: see LOCPATH");
+    QCOMPARE(*std::localeconv()->decimal_point, ',');
     const double value = leadingNumber(u"144.5");
     const double withComma = leadingNumber(u"144,5");
-    std::setlocale(LC_NUMERIC, saved.constData());
     QCOMPARE(value, 144.5);
     QCOMPARE(withComma, 144.0);
 }

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "heapinuse.h"
 #include "vesk.h"
 
 #include <QApplication>
@@ -6,34 +7,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
-#include <malloc.h>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VESK_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define VESK_ADDRESS_SANITIZER 1
-#endif
-#ifdef VESK_ADDRESS_SANITIZER
-#include <sanitizer/allocator_interface.h>
-#endif
-
-namespace {
-
-// Bytes the program holds on the heap now.
-std::size_t heapInUse()
-{
-#ifdef VESK_ADDRESS_SANITIZER
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
-
-} // namespace
 
 // A long session at the window: whatever one "Calculer" takes, it gives back.
 // Under the leak checker, anything it loses fails the run at exit.
@@ -67,6 +40,13 @@ void TestRepeatedCalculation::tenThousandClicksHoldNoMoreMemory()
 
     clicks(600); // caches, fonts and glyphs settle first
     const std::size_t before = heapInUse();
+    {
+        // The measure itself: it sees a block this test holds, or the check
+        // below would pass on a number that never moves.
+        char *volatile block = new char[64 * 1024];
+        QVERIFY2(heapInUse() >= before + 64 * 1024, "the heap measure does not see a new block");
+        delete[] block;
+    }
     const int childrenBefore = int(vesk.findChildren<QObject *>().size());
     clicks(10000);
     const std::size_t after = heapInUse();

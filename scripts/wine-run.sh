@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# wine-run.sh PREFIX DLL-DIRS PROGRAM [ARGUMENT...]
+# Runs a Windows program of the build under 64-bit Wine, as ctest's emulator:
+# in the Wine prefix PREFIX, of the build's own, with the DLLs of the
+# colon-separated DLL-DIRS on its path.
+set -euo pipefail
+prefix=$1 dll_dirs=$2
+shift 2
+
+export WINEPREFIX=$prefix
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko to offer to download, and no menu entries or file
+# associations written into the Linux desktop from the prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+# Wine hands a QT_ variable to a Windows program only under the name
+# WINEQT_: every one set here goes through.
+while IFS='=' read -r name _; do
+    [ -n "$name" ] && export "WINE$name=${!name}"
+done < <(env | grep -E '^QT_[A-Za-z0-9_]*=' || true)
+# QtTest writes to stderr, which Wine passes on, rather than to the Windows
+# debugger; the offscreen platform finds its fonts in no Windows folder.
+export WINEQT_FORCE_STDERR_LOGGING=1
+export WINEQT_QPA_FONTDIR=${QT_QPA_FONTDIR:-/usr/share/fonts/truetype/dejavu}
+
+path=""
+IFS=':' read -r -a dirs <<<"$dll_dirs"
+for dir in "${dirs[@]}"; do
+    path+="Z:${dir//\//\\};"
+done
+export WINEPATH="$path${WINEPATH:-}"
+
+exec "$(command -v wine64 || echo /usr/lib/wine/wine64)" "$@"

@@ -32,17 +32,25 @@ bool isDark(const QColor &background)
 
 QColor readableOn(const QColor &color, const QColor &background)
 {
-    if (!isDark(background) || ratio(color, background) >= kReadable)
+    const double designed = ratio(color, background);
+    if (designed >= kReadable || (!isDark(background) && designed >= kVisible))
         return color;
-    // Lightness up in steps of a hundredth, until the text is readable; at
-    // full lightness any colour is white, readable on every dark background.
+    // Lightness a thousandth at a time away from the colour's own, both ways
+    // at once: the first that reads, once rounded as it will be drawn, is the
+    // nearest. One of black and white, at the ends, reads on every background.
     const QColor hsl = color.toHsl();
-    for (int lightness = qRound(hsl.lightnessF() * 100) + 1; lightness <= 100; ++lightness) {
-        const QColor lighter = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), lightness / 100.0);
-        if (ratio(lighter, background) >= kReadable)
-            return lighter.toRgb();
+    const double lightness = hsl.lightnessF();
+    for (int step = 1; step <= 1000; ++step) {
+        for (const double candidate : {lightness - step / 1000.0, lightness + step / 1000.0}) {
+            if (candidate < 0 || candidate > 1)
+                continue;
+            const QColor drawn =
+                QColor::fromRgb(QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), candidate).rgb());
+            if (ratio(drawn, background) >= kReadable)
+                return drawn;
+        }
     }
-    return QColor(Qt::white);
+    return ratio(Qt::black, background) > ratio(Qt::white, background) ? QColor(Qt::black) : QColor(Qt::white);
 }
 
 } // namespace contrast

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 // The layout of the calculator window, in twips (1/1440 inch) from the
 // top-left corner of the client area, as it was drawn at 15 twips a pixel.
@@ -117,5 +118,20 @@ inline constexpr std::array kControls{
     Control{.name = u"Command2", .kind = Kind::Button, .place = {3720, 5880, 1095, 375},
             .text = u"Quitter", .tabIndex = 17},
 };
+
+// The place in kControls of the control of that name; not a constant
+// expression, so a compile error, where there is none.
+consteval std::size_t indexOf(std::u16string_view name)
+{
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        const QStringView candidate = kControls[i].name;
+        bool same = candidate.size() == static_cast<qsizetype>(name.size());
+        for (std::size_t c = 0; same && c < name.size(); ++c)
+            same = candidate[static_cast<qsizetype>(c)].unicode() == name[c];
+        if (same)
+            return i;
+    }
+    throw "no control of that name";
+}
 
 } // namespace controls

@@ -4,17 +4,19 @@
 #include "accessibility.h"
 #include "antennapicture.h"
 #include "calculation.h"
-#include "contrast.h"
 #include "controls.h"
+#include "screenfit.h"
+#include "themecolours.h"
 
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPicture>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
-#include <QStyle>
-#include <QStyleOptionButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <map>
@@ -39,37 +41,6 @@ QRect lineToPixels(const TwipRect &place, double scale)
     return {QPoint(twipsToPixels(place.left, scale), twipsToPixels(place.top, scale)),
             QPoint(twipsToPixels(place.left + place.width, scale),
                    twipsToPixels(place.top + place.height, scale))};
-}
-
-void setColor(QWidget *widget, QPalette::ColorRole role, std::optional<QRgb> color)
-{
-    if (!color)
-        return;
-    QPalette palette = widget->palette();
-    palette.setColor(role, QColor::fromRgb(*color));
-    widget->setPalette(palette);
-}
-
-// A control's own colours where it has them, the theme's otherwise; coloured
-// text on the theme's background made readable where that is dark.
-void applyColors(QWidget *widget, const Control &control, const QPalette &theme)
-{
-    switch (control.kind) {
-    case Kind::Label:
-        setColor(widget, QPalette::Window, control.background);
-        if (control.color) {
-            const QColor background =
-                control.background ? QColor::fromRgb(*control.background) : theme.color(QPalette::Window);
-            setColor(widget, QPalette::WindowText,
-                     contrast::readableOn(QColor::fromRgb(*control.color), background).rgb());
-        }
-        break;
-    case Kind::Line:
-        setColor(widget, QPalette::Window, control.color.value_or(theme.color(QPalette::WindowText).rgb()));
-        break;
-    default:
-        break;
-    }
 }
 
 QWidget *newWidget(Kind kind, QWidget *window)
@@ -135,86 +106,8 @@ QWidget *createControl(const Control &control, QWidget *window)
         break;
     }
     }
-    applyColors(widget, control, window->palette());
+    themecolours::follow(widget, control, window);
     return widget;
-}
-
-// The fixed captions are every label that is not a result field, and the buttons.
-bool isCaption(const Control &control)
-{
-    if (control.kind == Kind::Button)
-        return true;
-    return control.kind == Kind::Label && !isResultField(control.name);
-}
-
-// The room that a widget of its present size keeps around its text.
-QSize textMargins(const QWidget *widget)
-{
-    if (const auto *button = qobject_cast<const QPushButton *>(widget)) {
-        QStyleOptionButton option;
-        option.initFrom(button);
-        return button->size()
-               - button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).size();
-    }
-    return widget->size() - widget->contentsRect().size();
-}
-
-// The smallest scale at which the caption's text fits whole.
-double scaleToFit(QWidget *widget, const Control &control)
-{
-    widget->resize(toPixels(control.place, 1.0).size());
-    const QFontMetrics metrics = widget->fontMetrics();
-    const QString text = control.text.toString();
-    const QSize needed = QSize(std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).width()),
-                               metrics.height())
-                         + textMargins(widget);
-    return std::max(needed.width() * 15.0 / control.place.width, needed.height() * 15.0 / control.place.height);
-}
-
-// The smallest scale at which every caption fits whole, in the font the
-// window has now.
-double captionsScale(const std::array<QWidget *, kControls.size()> &widgets)
-{
-    double scale = 0;
-    for (std::size_t i = 0; i < kControls.size(); ++i) {
-        if (isCaption(kControls[i]))
-            scale = std::max(scale, scaleToFit(widgets[i], kControls[i]));
-    }
-    return scale;
-}
-
-// The largest scale at which the window, with the title bar that the window
-// manager adds, fits in the area.
-double largestScaleWithin(const QRect &area, int titleBar)
-{
-    return std::min(area.width() * 15.0 / kClientArea.width,
-                    (area.height() - titleBar) * 15.0 / kClientArea.height);
-}
-
-// What the window manager's frame may add to the window's height, unknown
-// before the window is shown: the common desktops' title bars are up to 37
-// pixels high at 96 dots per inch (GNOME's; KDE's 30), or the style's own.
-int titleBarAllowance(const QWidget *window)
-{
-    const QStyle *style = window->style();
-    return std::max(style->pixelMetric(QStyle::PM_TitleBarHeight), 40)
-           + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
-}
-
-// A quarter point smaller, or a pixel for a font sized in pixels; false when
-// it is as small as it gets.
-bool shrink(QFont &font)
-{
-    if (font.pointSizeF() > 0) {
-        if (font.pointSizeF() <= 1)
-            return false;
-        font.setPointSizeF(font.pointSizeF() - 0.25);
-        return true;
-    }
-    if (font.pixelSize() <= 1)
-        return false;
-    font.setPixelSize(font.pixelSize() - 1);
-    return true;
 }
 
 } // namespace
@@ -225,58 +118,139 @@ Vesk::Vesk(QWidget *parent)
     accessibility::install();
     setWindowTitle(QStringLiteral("Calcul antenne VESK - Orsendil"));
 
-    std::array<QWidget *, kControls.size()> widgets{};
     for (std::size_t i = 0; i < kControls.size(); ++i)
-        widgets[i] = createControl(kControls[i], this);
-
-    // As drawn, or larger where the font needs it; but never larger than the
-    // screen: there the texts shrink with the window, to the largest font in
-    // which every caption is still whole.
-    m_scale = std::max(1.0, captionsScale(widgets));
-    const double largest = largestScaleWithin(screen()->availableGeometry(), titleBarAllowance(this));
-    if (m_scale > largest) {
-        m_scale = largest;
-        QFont smaller = font();
-        while (captionsScale(widgets) > m_scale && shrink(smaller))
-            setFont(smaller);
-    }
+        m_widgets[i] = createControl(kControls[i], this);
 
     std::map<int, QWidget *> tabOrder;
     for (std::size_t i = 0; i < kControls.size(); ++i) {
         const Control &control = kControls[i];
-        widgets[i]->setGeometry(control.kind == Kind::Line ? lineToPixels(control.place, m_scale)
-                                                           : toPixels(control.place, m_scale));
         if (control.tabIndex >= 0)
-            tabOrder.emplace(control.tabIndex, widgets[i]);
+            tabOrder.emplace(control.tabIndex, m_widgets[i]);
         // No access key: the caption only tells a screen reader what it names.
         if (!control.labels.isEmpty())
-            static_cast<QLabel *>(widgets[i])->setBuddy(findChild<QWidget *>(control.labels.toString()));
+            static_cast<QLabel *>(m_widgets[i])->setBuddy(widgetNamed(control.labels));
     }
-    setFixedSize(toPixels(kClientArea, m_scale).size());
     for (auto it = tabOrder.begin(); std::next(it) != tabOrder.end(); ++it)
         setTabOrder(it->second, std::next(it)->second);
 
-    m_freq = findChild<QLineEdit *>(QStringLiteral("Freq"));
-    m_freq->setFocus();
+    m_freq = static_cast<QLineEdit *>(m_widgets[indexOf(u"Freq")]);
     for (std::size_t i = 0; i < kDimensionFields.size(); ++i)
-        m_results[i] = findChild<QLabel *>(fieldName(kDimensionFields[i]));
-    m_totalCaption = findChild<QLabel *>(QStringLiteral("Label1"));
+        m_results[i] = static_cast<QLabel *>(widgetNamed(fieldName(kDimensionFields[i])));
+    m_totalCaption = static_cast<QLabel *>(m_widgets[indexOf(u"Label1")]);
 
-    connect(findChild<QPushButton *>(QStringLiteral("Command1")), &QPushButton::clicked, this,
+    layOut();
+    m_freq->setFocus();
+
+    connect(static_cast<QPushButton *>(m_widgets[indexOf(u"Command1")]), &QPushButton::clicked, this,
             &Vesk::calculate);
-    connect(findChild<QPushButton *>(QStringLiteral("Command2")), &QPushButton::clicked, this,
+    connect(static_cast<QPushButton *>(m_widgets[indexOf(u"Command2")]), &QPushButton::clicked, this,
             &QWidget::close);
+}
+
+QWidget *Vesk::widgetNamed(QAnyStringView name) const
+{
+    const auto control =
+        std::find_if(kControls.begin(), kControls.end(), [name](const Control &c) { return c.name == name; });
+    Q_ASSERT(control != kControls.end());
+    return m_widgets[static_cast<std::size_t>(control - kControls.begin())];
+}
+
+void Vesk::layOut()
+{
+    // The fit sets the window's font, which would bring it here again.
+    const QScopedValueRollback guard(m_layingOut, true);
+    QScreen *const shownOn = screen();
+    // Once shown, the window manager's frame is known, where it has one.
+    m_frame = knownFrame();
+    m_scale = screenfit::fit(this, m_widgets,
+                             shownOn ? std::optional(shownOn->availableGeometry()) : std::nullopt, m_frame);
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        const Control &control = kControls[i];
+        m_widgets[i]->setGeometry(control.kind == Kind::Line ? lineToPixels(control.place, m_scale)
+                                                             : toPixels(control.place, m_scale));
+    }
+    setFixedSize(toPixels(kClientArea, m_scale).size());
+}
+
+screenfit::FrameHeight Vesk::knownFrame() const
+{
+    if (isVisible() && frameGeometry() != geometry())
+        return frameGeometry().height() - height();
+    return std::nullopt;
+}
+
+void Vesk::followScreen(QScreen *screen)
+{
+    if (m_screen == screen)
+        return;
+    if (m_screen)
+        m_screen->disconnect(this);
+    m_screen = screen;
+    if (screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &Vesk::layOut);
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &Vesk::layOut);
+    }
+}
+
+void Vesk::moveToScreen(QScreen *screen)
+{
+    followScreen(screen);
+    layOut();
+}
+
+void Vesk::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Laid out at first for the screen that Qt expected it on; from now on,
+    // for the one it is on.
+    if (QWindow *window = windowHandle()) {
+        connect(window, &QWindow::screenChanged, this, &Vesk::moveToScreen, Qt::UniqueConnection);
+        followScreen(window->screen());
+    }
+    layOut();
+}
+
+bool Vesk::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    // A font of the desktop's reaches the window only if it has none of
+    // its own, which it has where it fits the screen in a smaller one.
+    case QEvent::ApplicationFontChange:
+        layOut();
+        break;
+    // The frame that the window manager has put around the window, once it
+    // has placed it.
+    case QEvent::Move:
+        if (knownFrame() != m_frame)
+            layOut();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 void Vesk::changeEvent(QEvent *event)
 {
-    // A new theme, dark or light, while the window is open.
-    if (event->type() == QEvent::PaletteChange) {
-        for (const Control &control : kControls)
-            applyColors(findChild<QWidget *>(control.name.toString(), Qt::FindDirectChildrenOnly), control,
-                        palette());
-    }
     QWidget::changeEvent(event);
+    switch (event->type()) {
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        if (!m_layingOut)
+            layOut();
+        break;
+    // Where the desktop offers to maximise it anyway (Qt's own title bar under
+    // Wayland), the window stays as it is: its size is fixed.
+    case QEvent::WindowStateChange:
+        if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            QMetaObject::invokeMethod(
+                this, [this] { setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)); },
+                Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
 }
 
 void Vesk::calculate()

@@ -1,14 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "controls.h"
 #include "dimensions.h"
+#include "screenfit.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
+class QScreen;
 
 // The calculator's one window: the frequency box, "Calculer" and "Quitter",
 // and the twelve result fields laid over the picture of the antenna.
@@ -20,18 +25,33 @@ public:
     explicit Vesk(QWidget *parent = nullptr);
 
     // How many times larger than 15 twips a pixel the window is laid out: 1,
-    // or more where a caption would not be whole in the default font, but
+    // or more where a caption would not be whole in the desktop's font, but
     // never more than fits the screen, where the window's font is smaller.
     double layoutScale() const { return m_scale; }
 
 protected:
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Lays the window out again for the font, style and screen it has now,
+    // as a fresh start in them would.
+    void layOut();
+    screenfit::FrameHeight knownFrame() const;
+    void followScreen(QScreen *screen);
+    void moveToScreen(QScreen *screen);
+    QWidget *widgetNamed(QAnyStringView name) const;
     void calculate();
 
+    std::array<QWidget *, controls::kControls.size()> m_widgets{};
     QLineEdit *m_freq = nullptr;
     std::array<QLabel *, kDimensionFields.size()> m_results{};
     QLabel *m_totalCaption = nullptr;
     double m_scale = 1.0;
+    bool m_layingOut = false;
+    // The window manager's frame as the last layout knew it.
+    screenfit::FrameHeight m_frame;
+    // The screen whose changes of area and resolution lay the window out again.
+    QPointer<QScreen> m_screen;
 };

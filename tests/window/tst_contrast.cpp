@@ -3,6 +3,9 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 // The legend's red and blue on the system's window colour.
 class TestContrast : public QObject
 {
@@ -13,6 +16,7 @@ private slots:
     void measuresAsWcagDoes();
     void keepsTextReadableOnDarkBackgrounds_data();
     void keepsTextReadableOnDarkBackgrounds();
+    void isReadableAsDrawnOnEveryBackground();
 };
 
 void TestContrast::measuresAsWcagDoes_data()
@@ -45,7 +49,7 @@ void TestContrast::keepsTextReadableOnDarkBackgrounds_data()
 
     const QColor red(Qt::red), blue(Qt::blue);
     // The window colours of common themes: on the light ones, red and blue
-    // are kept as they are, even where red is under 4.5:1.
+    // are kept as they are where they reach 3:1, even where red is under 4.5:1.
     const struct
     {
         const char *theme;
@@ -58,7 +62,9 @@ void TestContrast::keepsTextReadableOnDarkBackgrounds_data()
         {"Adwaita", QColor(0xF6, 0xF5, 0xF4), true, true},
         {"Adwaita-dark", QColor(0x35, 0x35, 0x35), false, false},
         {"Breeze Dark", QColor(0x31, 0x36, 0x3B), false, false},
-        {"qt6ct darker", QColor(0x42, 0x42, 0x42), false, false},
+        {"qt6ct darker", QColor(0x22, 0x20, 0x20), false, false},
+        // Grey: not a dark background, but red on it is no more than grey.
+        {"qt6ct dusk", QColor(0x7F, 0x7F, 0x7F), false, false},
         {"black", QColor(Qt::black), true, false}, // red on black: 5.25:1
     };
     for (const auto &[theme, window, redKept, blueKept] : themes) {
@@ -81,13 +87,42 @@ void TestContrast::keepsTextReadableOnDarkBackgrounds()
         return;
     }
     QVERIFY2(contrast::ratio(shown, background) >= contrast::kReadable, qPrintable(shown.name()));
-    // Red stays red, blue stays blue: only lighter.
+    QCOMPARE(shown, QColor::fromRgb(shown.rgb()));
+    // Red stays red, blue stays blue: only darker or lighter.
     QCOMPARE(shown.hslHue(), text.hslHue());
     QCOMPARE(shown.hslSaturation(), text.hslSaturation());
-    QVERIFY(shown.lightness() > text.lightness());
-    // No lighter than it takes: a hundredth less would not be read.
-    const QColor less = QColor::fromHslF(shown.hslHueF(), shown.hslSaturationF(), shown.lightnessF() - 0.01);
-    QVERIFY(contrast::ratio(less, background) < contrast::kReadable);
+    // And no further from the colour than it takes: a hundredth nearer, on
+    // either side, would not be read.
+    const double away = std::abs(shown.lightnessF() - text.lightnessF());
+    for (const double lightness : {text.lightnessF() - away + 0.01, text.lightnessF() + away - 0.01}) {
+        const QColor nearer = QColor::fromHslF(text.hslHueF(), text.hslSaturationF(), std::clamp(lightness, 0.0, 1.0));
+        QVERIFY2(contrast::ratio(QColor::fromRgb(nearer.rgb()), background) < contrast::kReadable,
+                 qPrintable(nearer.name()));
+    }
+}
+
+void TestContrast::isReadableAsDrawnOnEveryBackground()
+{
+    // Every grey, and colours across the whole cube: what is drawn is the
+    // colour rounded to eight bits a channel, and that is what must read.
+    QList<QColor> backgrounds;
+    for (int grey = 0; grey < 256; ++grey)
+        backgrounds << QColor(grey, grey, grey);
+    for (int r = 0; r < 256; r += 15) {
+        for (int g = 0; g < 256; g += 15) {
+            for (int b = 0; b < 256; b += 15)
+                backgrounds << QColor(r, g, b);
+        }
+    }
+    for (const QColor &text : {QColor(Qt::red), QColor(Qt::blue)}) {
+        for (const QColor &background : std::as_const(backgrounds)) {
+            const QColor drawn = QColor::fromRgb(contrast::readableOn(text, background).rgb());
+            const double ratio = contrast::ratio(drawn, background);
+            const bool keptAsDesigned = drawn == text && !contrast::isDark(background) && ratio >= contrast::kVisible;
+            if (!keptAsDesigned && ratio < contrast::kReadable)
+                QFAIL(qPrintable(QStringLiteral("%1 on %2: %3").arg(drawn.name(), background.name()).arg(ratio)));
+        }
+    }
 }
 
 QTEST_MAIN(TestContrast)

@@ -3,13 +3,17 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QStyle>
-#include <QScopeGuard>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
 #include <QTest>
 
-// The window on a laptop's 1366 x 768 screen, whatever font the desktop has.
+// The window on a laptop's 1366 x 768 screen, whatever font the desktop has,
+// and on a small 800 x 480 screen to its right.
 class TestScreenFit : public QObject
 {
     Q_OBJECT
@@ -18,11 +22,71 @@ private slots:
     void initTestCase();
     void fitsTheScreen_data();
     void fitsTheScreen();
+    void measuresTheButtons();
+    void followsAChangeOfFontOrStyle_data();
+    void followsAChangeOfFontOrStyle();
+    void followsTheScreenItIsOn();
 };
 
 namespace {
 
 const char *const kCaptions[] = {"Label1", "Label14", "Label8", "Label9", "Label10"};
+
+QScreen *smallScreen()
+{
+    return QGuiApplication::screens().at(1);
+}
+
+// What a layout is made of: the window's size, scale and font, and where
+// each control lies.
+struct Layout
+{
+    QSize size;
+    double scale;
+    QFont font;
+    QList<QRect> places;
+    bool operator==(const Layout &) const = default;
+};
+
+char *toString(const Layout &layout)
+{
+    return qstrdup(qPrintable(QStringLiteral("%1 x %2 at %3, %4")
+                                  .arg(layout.size.width())
+                                  .arg(layout.size.height())
+                                  .arg(layout.scale)
+                                  .arg(layout.font.toString())));
+}
+
+Layout layoutOf(const Vesk &vesk)
+{
+    Layout layout{vesk.size(), vesk.layoutScale(), vesk.font(), {}};
+    for (const QObject *child : vesk.children()) {
+        if (child->isWidgetType())
+            layout.places << static_cast<const QWidget *>(child)->geometry();
+    }
+    return layout;
+}
+
+// The layout of a window that starts, and shows, in the desktop's font and
+// style as they are now, on the screen given.
+Layout freshLayout(QScreen *screen)
+{
+    Vesk fresh;
+    fresh.setScreen(screen);
+    fresh.move(screen->geometry().topLeft());
+    fresh.show();
+    return layoutOf(fresh);
+}
+
+// Whether the text is whole inside the room the button keeps for it.
+bool buttonTextWhole(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    return button->fontMetrics().horizontalAdvance(button->text()) <= room.width()
+           && button->fontMetrics().height() <= room.height();
+}
 
 bool captionsWhole(const Vesk &vesk)
 {
@@ -33,8 +97,7 @@ bool captionsWhole(const Vesk &vesk)
             return false;
     }
     for (const char *name : {"Command1", "Command2"}) {
-        const auto *command = vesk.findChild<QPushButton *>(QLatin1String(name));
-        if (command->fontMetrics().horizontalAdvance(command->text()) >= command->width())
+        if (!buttonTextWhole(vesk.findChild<QPushButton *>(QLatin1String(name))))
             return false;
     }
     return true;
@@ -63,7 +126,9 @@ QFont pointLarger(QFont font)
 
 void TestScreenFit::initTestCase()
 {
+    QApplication::setStyle(QStringLiteral("Fusion"));
     QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 1366, 768));
+    QCOMPARE(smallScreen()->availableGeometry(), QRect(1366, 0, 800, 480));
 }
 
 void TestScreenFit::fitsTheScreen_data()
@@ -106,6 +171,104 @@ void TestScreenFit::fitsTheScreen()
         const QFont larger = pointLarger(chosen);
         QVERIFY(fontOfWindowBuiltIn(larger) != larger);
     }
+}
+
+void TestScreenFit::measuresTheButtons()
+{
+    // A style whose buttons keep a wide margin around their text: the buttons,
+    // not the labels, then say how large the window must be.
+    class WideButtons : public QProxyStyle
+    {
+    public:
+        using QProxyStyle::QProxyStyle;
+        int pixelMetric(PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+        {
+            if (metric == PM_DefaultFrameWidth && qobject_cast<const QPushButton *>(widget))
+                return 12;
+            return QProxyStyle::pixelMetric(metric, option, widget);
+        }
+    };
+    const QFont saved = QApplication::font();
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const auto restore = qScopeGuard([&saved] {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setFont(saved);
+    });
+    QApplication::setStyle(new WideButtons(QStyleFactory::create(QStringLiteral("Fusion"))));
+
+    const Vesk vesk;
+    QVERIFY(captionsWhole(vesk));
+}
+
+void TestScreenFit::followsAChangeOfFontOrStyle_data()
+{
+    QTest::addColumn<QFont>("before");
+    QTest::addColumn<QFont>("after");
+    QTest::addColumn<QString>("styleAfter");
+
+    const QFont small(QStringLiteral("DejaVu Sans"), 9), large(QStringLiteral("DejaVu Sans"), 14);
+    QTest::newRow("9 pt, then 14 pt, larger than the screen") << small << large << QStringLiteral("Fusion");
+    QTest::newRow("14 pt, then 9 pt") << large << small << QStringLiteral("Fusion");
+    QTest::newRow("9 pt, then 11 pt") << small << QFont(QStringLiteral("DejaVu Sans"), 11)
+                                      << QStringLiteral("Fusion");
+    QTest::newRow("the Windows style") << small << small << QStringLiteral("Windows");
+}
+
+void TestScreenFit::followsAChangeOfFontOrStyle()
+{
+    QFETCH(QFont, before);
+    QFETCH(QFont, after);
+    QFETCH(QString, styleAfter);
+    const QFont saved = QApplication::font();
+    const auto restore = qScopeGuard([&saved] {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setFont(saved);
+    });
+    QScreen *const laptop = QGuiApplication::primaryScreen();
+
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setFont(before);
+    const Layout atFirst = freshLayout(laptop);
+    Vesk vesk;
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vesk));
+    QCOMPARE(layoutOf(vesk), atFirst);
+
+    // As a desktop changes them: the application's font and style. A window
+    // learns of a new application font through a posted event.
+    QApplication::setStyle(styleAfter);
+    QApplication::setFont(after);
+    const Layout afterChange = freshLayout(laptop);
+    QTRY_COMPARE(layoutOf(vesk), afterChange);
+    QVERIFY(captionsWhole(vesk));
+
+    // And back.
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    QApplication::setFont(before);
+    QTRY_COMPARE(layoutOf(vesk), atFirst);
+}
+
+void TestScreenFit::followsTheScreenItIsOn()
+{
+    const QFont saved = QApplication::font();
+    const auto restore = qScopeGuard([&saved] { QApplication::setFont(saved); });
+    // Larger than either screen: the window takes the font each leaves room for.
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    QScreen *const laptop = QGuiApplication::primaryScreen();
+    const Layout onLaptop = freshLayout(laptop), onSmall = freshLayout(smallScreen());
+    QVERIFY(onSmall.font.pointSizeF() < onLaptop.font.pointSizeF());
+
+    Vesk vesk;
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vesk));
+    QCOMPARE(layoutOf(vesk), onLaptop);
+    vesk.move(smallScreen()->geometry().topLeft());
+    QTRY_COMPARE(vesk.screen(), smallScreen());
+    QCOMPARE(layoutOf(vesk), onSmall);
+    QVERIFY(vesk.height() <= 480);
+    vesk.move(0, 0);
+    QTRY_COMPARE(vesk.screen(), laptop);
+    QCOMPARE(layoutOf(vesk), onLaptop);
 }
 
 QTEST_MAIN(TestScreenFit)

@@ -11,7 +11,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 
 namespace {
 
@@ -33,31 +35,47 @@ private:
     QFont m_saved;
 };
 
-// A dark theme's palette for the whole application while it lasts.
-class DarkPalette
+// The palette of qt6ct's "darker" colour scheme, a dark theme many use
+// outside KDE.
+QPalette darkerPalette()
+{
+    QPalette palette;
+    const std::pair<QPalette::ColorRole, QRgb> colours[] = {
+        {QPalette::WindowText, 0xFFFFFF}, {QPalette::Button, 0x424245},     {QPalette::Light, 0x979797},
+        {QPalette::Midlight, 0x5E5C5B},   {QPalette::Dark, 0x302F2E},       {QPalette::Mid, 0x4A4947},
+        {QPalette::Text, 0xFFFFFF},       {QPalette::BrightText, 0xFFFFFF}, {QPalette::ButtonText, 0xFFFFFF},
+        {QPalette::Base, 0x3D3D3D},       {QPalette::Window, 0x222020},     {QPalette::Shadow, 0xE7E4E0},
+    };
+    for (const auto &[role, rgb] : colours)
+        palette.setColor(role, QColor::fromRgb(rgb));
+    return palette;
+}
+
+// A palette for the whole application while it lasts.
+class PaletteScope
 {
 public:
-    DarkPalette()
+    explicit PaletteScope(const QPalette &palette)
         : m_saved(QApplication::palette())
     {
-        QPalette dark(QColor(0xEE, 0xEE, 0xEE), QColor(0x35, 0x35, 0x35));
-        dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
-        dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
-        QApplication::setPalette(dark);
-        // Open windows learn of it from posted events, as from a theme change.
-        QCoreApplication::processEvents();
+        QApplication::setPalette(palette);
     }
-    ~DarkPalette()
-    {
-        QApplication::setPalette(m_saved);
-        QCoreApplication::processEvents();
-    }
-    DarkPalette(const DarkPalette &) = delete;
-    DarkPalette &operator=(const DarkPalette &) = delete;
+    ~PaletteScope() { QApplication::setPalette(m_saved); }
+    PaletteScope(const PaletteScope &) = delete;
+    PaletteScope &operator=(const PaletteScope &) = delete;
 
 private:
     QPalette m_saved;
 };
+
+// A dark theme's palette.
+QPalette darkPalette()
+{
+    QPalette dark(QColor(0xEE, 0xEE, 0xEE), QColor(0x35, 0x35, 0x35));
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xEE, 0xEE));
+    dark.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+    return dark;
+}
 
 QFont narrowFont()
 {
@@ -109,6 +127,8 @@ private slots:
     void laysOutEveryControl();
     void drawsTheLegendFrame_data();
     void drawsTheLegendFrame();
+    void followsAThemeChangeInAnyOrder_data();
+    void followsAThemeChangeInAnyOrder();
     void stacksResultFieldsOverThePicture();
     void isAFixedSizeWindow();
     void startsWithItsInitialContents();
@@ -211,17 +231,21 @@ void TestVesk::drawsTheLegendFrame_data()
 {
     QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QColor>("color"); // invalid: the window-text colour
+    // In qt6ct's "darker", where black does not show: the theme's own
+    // colour for the frame's dark side, its shadow.
+    QTest::addColumn<QColor>("inDarker");
 
-    QTest::newRow("Line1") << QRect(16, 336, 1, 89) << QColor(0, 0, 0);
-    QTest::newRow("Line2") << QRect(16, 336, 217, 1) << QColor();
-    QTest::newRow("Line3") << QRect(16, 424, 217, 1) << QColor(0xFF, 0xFF, 0xFF);
-    QTest::newRow("Line4") << QRect(232, 336, 1, 89) << QColor(0xFF, 0xFF, 0xFF);
+    QTest::newRow("Line1") << QRect(16, 336, 1, 89) << QColor(0, 0, 0) << QColor(0xE7, 0xE4, 0xE0);
+    QTest::newRow("Line2") << QRect(16, 336, 217, 1) << QColor() << QColor(0xFF, 0xFF, 0xFF);
+    QTest::newRow("Line3") << QRect(16, 424, 217, 1) << QColor(0xFF, 0xFF, 0xFF) << QColor(0xFF, 0xFF, 0xFF);
+    QTest::newRow("Line4") << QRect(232, 336, 1, 89) << QColor(0xFF, 0xFF, 0xFF) << QColor(0xFF, 0xFF, 0xFF);
 }
 
 void TestVesk::drawsTheLegendFrame()
 {
     QFETCH(QRect, geometry);
     QFETCH(QColor, color);
+    QFETCH(QColor, inDarker);
 
     const FontScope font(narrowFont());
     Vesk vesk;
@@ -232,9 +256,75 @@ void TestVesk::drawsTheLegendFrame()
     QCOMPARE(line->geometry(), geometry);
 
     const QColor expected = color.isValid() ? color : vesk.palette().color(QPalette::WindowText);
-    const QImage shot = vesk.grab().toImage();
     // The corners are shared with the neighbouring lines.
-    QCOMPARE(shot.pixelColor(geometry.center()), expected);
+    QCOMPARE(vesk.grab().toImage().pixelColor(geometry.center()), expected);
+
+    // A window learns of a new application palette through a posted event.
+    {
+        const PaletteScope darker(darkerPalette());
+        QTRY_COMPARE(vesk.grab().toImage().pixelColor(geometry.center()), inDarker);
+    }
+    QTRY_COMPARE(vesk.grab().toImage().pixelColor(geometry.center()), expected);
+}
+
+void TestVesk::followsAThemeChangeInAnyOrder_data()
+{
+    QTest::addColumn<int>("seed");
+    // Each seed an order in which the window and its controls are given the
+    // new palette one by one, after the application, as qt6ct reloads a
+    // theme: in the order of a hash, which changes from run to run.
+    for (int seed = 1; seed <= 12; ++seed)
+        QTest::addRow("order %d", seed) << seed;
+}
+
+void TestVesk::followsAThemeChangeInAnyOrder()
+{
+    QFETCH(int, seed);
+    const FontScope font(narrowFont());
+    const QPalette light = QApplication::palette();
+    const PaletteScope restore(light);
+    std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
+    // Every control's colours, in each role.
+    auto colours = [](const Vesk &vesk) {
+        QList<QList<QColor>> all;
+        for (const QObject *child : vesk.children()) {
+            if (!child->isWidgetType())
+                continue;
+            const QPalette palette = static_cast<const QWidget *>(child)->palette();
+            QList<QColor> roles;
+            for (int role = 0; role < QPalette::NColorRoles; ++role)
+                roles << palette.color(QPalette::Active, static_cast<QPalette::ColorRole>(role));
+            all << roles;
+        }
+        return all;
+    };
+    // What a window that started in the palette has.
+    auto fresh = [&colours](const QPalette &palette) {
+        const PaletteScope scope(palette);
+        return colours(Vesk());
+    };
+    const auto inLight = fresh(light), inDarker = fresh(darkerPalette());
+
+    Vesk vesk;
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vesk));
+    calculate(vesk, QStringLiteral("144"));
+    QList<QWidget *> widgets = vesk.findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    widgets << &vesk;
+    auto reload = [&](const QPalette &palette) {
+        QApplication::setPalette(palette);
+        std::shuffle(widgets.begin(), widgets.end(), random);
+        for (QWidget *widget : std::as_const(widgets))
+            widget->setPalette(palette);
+    };
+    for (int round = 0; round < 3; ++round) {
+        reload(darkerPalette());
+        QCOMPARE(colours(vesk), inDarker);
+        reload(light);
+        QCOMPARE(colours(vesk), inLight);
+    }
+    QCOMPARE(vesk.findChild<QLabel *>(QStringLiteral("EL1"))->palette().color(QPalette::WindowText),
+             QColor(0xFF, 0x00, 0x00));
 }
 
 void TestVesk::stacksResultFieldsOverThePicture()
@@ -449,14 +539,17 @@ void TestVesk::keepsColouredTextReadableInADarkTheme()
     QFETCH(bool, whileOpen);
 
     const FontScope font(narrowFont());
-    std::optional<DarkPalette> dark;
+    std::optional<PaletteScope> dark;
     if (!whileOpen)
-        dark.emplace();
+        dark.emplace(darkPalette());
     Vesk vesk;
     vesk.show();
     QVERIFY(QTest::qWaitForWindowExposed(&vesk));
-    if (whileOpen)
-        dark.emplace();
+    // A window learns of a new application palette through a posted event.
+    if (whileOpen) {
+        dark.emplace(darkPalette());
+        QTRY_COMPARE(vesk.palette().color(QPalette::Window), QColor(0x35, 0x35, 0x35));
+    }
     const QString name = QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0);
     const auto *label = vesk.findChild<QLabel *>(name);
     const QColor text = label->palette().color(QPalette::WindowText);
@@ -471,7 +564,7 @@ void TestVesk::keepsColouredTextReadableInADarkTheme()
     }
     // Back in the light theme, every colour is as drawn again.
     dark.reset();
-    QCOMPARE(label->palette().color(QPalette::WindowText), meant);
+    QTRY_COMPARE(label->palette().color(QPalette::WindowText), meant);
 }
 
 void TestVesk::scalesSoThatEveryCaptionFits_data()

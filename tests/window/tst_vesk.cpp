@@ -131,6 +131,8 @@ private slots:
     void followsAThemeChangeInAnyOrder();
     void stacksResultFieldsOverThePicture();
     void isAFixedSizeWindow();
+    void staysAsItIsWhenMaximised_data();
+    void staysAsItIsWhenMaximised();
     void startsWithItsInitialContents();
     void tabCyclesThroughTheThreeControls();
     void calculates_data();
@@ -357,6 +359,29 @@ void TestVesk::isAFixedSizeWindow()
     QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
     QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+}
+
+void TestVesk::staysAsItIsWhenMaximised_data()
+{
+    QTest::addColumn<Qt::WindowState>("state");
+    // As Qt's own title bar asks, under Wayland, whatever the window's flags.
+    QTest::newRow("maximised") << Qt::WindowMaximized;
+    QTest::newRow("full screen") << Qt::WindowFullScreen;
+}
+
+void TestVesk::staysAsItIsWhenMaximised()
+{
+    QFETCH(Qt::WindowState, state);
+    const FontScope font(narrowFont());
+    Vesk vesk;
+    vesk.move(100, 80);
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vesk));
+    const QRect shown = vesk.geometry();
+
+    vesk.setWindowState(state);
+    QTRY_COMPARE(vesk.windowState(), Qt::WindowNoState);
+    QCOMPARE(vesk.geometry(), shown);
 }
 
 void TestVesk::startsWithItsInitialContents()

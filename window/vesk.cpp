@@ -3,6 +3,7 @@
 
 #include "accessibility.h"
 #include "antennapicture.h"
+#include "buttonkeys.h"
 #include "calculation.h"
 #include "controls.h"
 #include "screenfit.h"
@@ -100,9 +101,12 @@ QWidget *createControl(const Control &control, QWidget *window)
     case Kind::Button: {
         auto *button = static_cast<QPushButton *>(widget);
         button->setText(text);
-        // Neither button answers Enter or Escape: only a click runs a command.
+        // Neither button is the window's default or cancel button: Enter and
+        // Escape run no command, but Return presses the button that has the
+        // focus.
         button->setAutoDefault(false);
         button->setDefault(false);
+        buttonkeys::pressOnReturn(button);
         break;
     }
     }

@@ -139,6 +139,8 @@ private slots:
     void calculates();
     void keepsResultsUntilTheNextCalculation();
     void enterAndEscapeRunNoCommand();
+    void returnPressesTheFocusedButton_data();
+    void returnPressesTheFocusedButton();
     void quitAndTheCloseBoxEndTheProgram_data();
     void quitAndTheCloseBoxEndTheProgram();
     void keepsColouredTextReadableInADarkTheme_data();
@@ -502,6 +504,47 @@ void TestVesk::enterAndEscapeRunNoCommand()
     QCOMPARE(resultTexts(vesk).first(), QStringLiteral("0"));
     QVERIFY(vesk.isVisible());
     QCOMPARE(lastWindowClosed.count(), 0);
+}
+
+void TestVesk::returnPressesTheFocusedButton_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("pressed");
+
+    QTest::newRow("Return") << Qt::Key_Return << Qt::KeyboardModifiers() << true;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter << Qt::KeyboardModifiers(Qt::KeypadModifier) << true;
+    QTest::newRow("space") << Qt::Key_Space << Qt::KeyboardModifiers() << true;
+    QTest::newRow("Ctrl+Return") << Qt::Key_Return << Qt::KeyboardModifiers(Qt::ControlModifier) << false;
+    QTest::newRow("Escape") << Qt::Key_Escape << Qt::KeyboardModifiers() << false;
+}
+
+void TestVesk::returnPressesTheFocusedButton()
+{
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, pressed);
+
+    const FontScope font(narrowFont());
+    Vesk vesk;
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowActive(&vesk));
+    QTest::keyClicks(freq(vesk), QStringLiteral("144"));
+    QTest::keyClick(freq(vesk), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button(vesk, "Command1"));
+    const QStringList expected = pressed ? k144 : resultTexts(vesk);
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    QTRY_COMPARE(resultTexts(vesk), expected);
+    // Held down, it presses once; Quitter is pressed the same way.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), button(vesk, "Command2"));
+    QSignalSpy quit(button(vesk, "Command2"), &QPushButton::clicked);
+    QTest::keyPress(QApplication::focusWidget(), key, modifiers);
+    QKeyEvent repeated(QEvent::KeyPress, key, modifiers, QString(), true);
+    QApplication::sendEvent(QApplication::focusWidget(), &repeated);
+    QTest::keyRelease(QApplication::focusWidget(), key, modifiers);
+    QTest::qWait(300); // longer than a pressed button is shown down
+    QCOMPARE(quit.count(), pressed ? 1 : 0);
 }
 
 void TestVesk::quitAndTheCloseBoxEndTheProgram_data()

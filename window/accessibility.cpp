@@ -1,21 +1,40 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "accessibility.h"
 
-#include "calculation.h"
+#include "controls.h"
 
-#include <QAccessibleObject>
 #include <QAccessibleWidget>
 #include <QLabel>
 
-using namespace Qt::StringLiterals;
+#include <algorithm>
+#include <vector>
 
+namespace accessibility {
 namespace {
 
-// A result field is named by what it measures, its tooltip, then its value;
-// the total has no tooltip, and its caption is told as the label that names
-// it, so it is named by its value alone: empty before the first "Calculer",
-// rather than after its caption, which would then be heard twice.
-class ResultField : public QAccessibleWidget
+// Marks a widget with the description it asks for; found by its type, and
+// gone with the widget.
+class Described : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class As { Window, ResultField };
+
+    Described(QWidget *widget, As as)
+        : QObject(widget)
+        , as(as)
+    {
+    }
+
+    const As as;
+};
+
+// A result field's name and text are what it measures, its value and its
+// unit; the total has no accessible name, since its caption is told as the
+// label that names it: its name is its value alone, empty before the first
+// "Calculer", rather than after its caption, which would be heard twice.
+class ResultField : public QAccessibleWidget, public QAccessibleTextInterface
 {
 public:
     explicit ResultField(QLabel *label)
@@ -25,94 +44,153 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        const auto *label = static_cast<const QLabel *>(widget());
-        switch (kind) {
-        case QAccessible::Name:
-            return label->toolTip().isEmpty() ? label->text() : label->toolTip() + u' ' + label->text();
-        case QAccessible::Description:
-            return u"en centimètres"_s;
-        default:
+        // Not its tooltip, which says what its name says already.
+        if (kind == QAccessible::Description)
+            return {};
+        if (kind != QAccessible::Name)
             return QAccessibleWidget::text(kind);
-        }
-    }
-};
-
-// What a screen reader is given to speak at once: an object outside the
-// window's tree of children, so that nothing reads it twice or finds it on
-// the screen.
-class Notice : public QAccessibleObject
-{
-public:
-    explicit Notice(QObject *object)
-        : QAccessibleObject(object)
-    {
+        const QString value = label()->text();
+        const QString measured = widget()->accessibleName();
+        if (value.isEmpty())
+            return measured;
+        return measured.isEmpty() ? withUnit(value) : measured + u' ' + withUnit(value);
     }
 
-    void setMessage(const QString &message) { m_message = message; }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
 
-    QAccessibleInterface *parent() const override
+    // The text, which nobody selects nor moves a cursor in.
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override { return spoken().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(spoken().size()); }
+    // Every character lies in the field: only the value is drawn.
+    QRect characterRect(int) const override { return rect(); }
+    int offsetAtPoint(const QPoint &point) const override { return rect().contains(point) ? 0 : -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *start, int *end) const override
     {
-        return QAccessible::queryAccessibleInterface(object()->parent());
+        *start = *end = offset;
+        return {};
     }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QString text(QAccessible::Text kind) const override
-    {
-        return kind == QAccessible::Name ? m_message : QString();
-    }
-    QAccessible::Role role() const override { return QAccessible::Notification; }
-    QAccessible::State state() const override { return {}; }
 
 private:
-    QString m_message;
+    const QLabel *label() const { return static_cast<const QLabel *>(widget()); }
+    QString spoken() const { return text(QAccessible::Name); }
 };
 
-constexpr auto kNoticeName = "annonce"_L1;
-
-bool isResultFieldOfTheWindow(const QObject *object)
+// Whether two controls lie on one line, as the eye reads: each one's middle
+// is level with the other. A picture behind a column of fields lies on no
+// line of theirs.
+bool onOneLine(const QRect &a, const QRect &b)
 {
-    const QObject *window = object->parent();
-    return window && window->inherits("Vesk") && isResultField(object->objectName());
+    auto within = [](int y, const QRect &r) { return y >= r.top() && y <= r.bottom(); };
+    return within(a.center().y(), b) && within(b.center().y(), a);
 }
 
+// The window, with its controls in the order the eye reads them: line by
+// line from the top, each line from the left. The order in which they were
+// made says what lies above what, not how they read.
+class Window : public QAccessibleWidget
+{
+public:
+    explicit Window(QWidget *window)
+        : QAccessibleWidget(window, QAccessible::Window)
+    {
+    }
+
+    int childCount() const override { return static_cast<int>(children().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const auto all = children();
+        return index >= 0 && index < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(index)] : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const auto all = children();
+        const auto found = std::find(all.begin(), all.end(), child);
+        return found == all.end() ? -1 : static_cast<int>(found - all.begin());
+    }
+
+private:
+    std::vector<QAccessibleInterface *> children() const
+    {
+        std::vector<QAccessibleInterface *> byTop;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
+            byTop.push_back(QAccessibleWidget::child(i));
+        std::stable_sort(byTop.begin(), byTop.end(), [](QAccessibleInterface *a, QAccessibleInterface *b) {
+            return a->rect().top() < b->rect().top();
+        });
+        std::vector<std::vector<QAccessibleInterface *>> lines;
+        for (QAccessibleInterface *control : byTop) {
+            if (lines.empty() || !onOneLine(lines.back().front()->rect(), control->rect()))
+                lines.emplace_back();
+            lines.back().push_back(control);
+        }
+        std::vector<QAccessibleInterface *> all;
+        for (auto &line : lines) {
+            std::stable_sort(line.begin(), line.end(), [](QAccessibleInterface *a, QAccessibleInterface *b) {
+                return a->rect().left() < b->rect().left();
+            });
+            all.insert(all.end(), line.begin(), line.end());
+        }
+        // Last, where there is one: the notification, which nothing draws.
+        if (auto *announcer = widget()->findChild<Announcer *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (QAccessibleInterface *notification = announcer->notification())
+                all.push_back(notification);
+        }
+        return all;
+    }
+};
+
 // Consulted before Qt's own descriptions, for the most derived class first.
-QAccessibleInterface *describe(const QString &className, QObject *object)
+QAccessibleInterface *describe(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())
         return nullptr;
-    auto *widget = static_cast<QWidget *>(object);
-    // As a plain widget, the window would be a "filler", which no screen
-    // reader announces as a window nor reads the title of.
-    if (className == "Vesk"_L1)
-        return new QAccessibleWidget(widget, QAccessible::Window);
-    if (className == "QLabel"_L1 && isResultFieldOfTheWindow(object))
-        return new ResultField(static_cast<QLabel *>(widget));
+    const auto *described = object->findChild<Described *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!described)
+        return nullptr;
+    switch (described->as) {
+    case Described::As::Window:
+        return new Window(static_cast<QWidget *>(object));
+    case Described::As::ResultField:
+        return new ResultField(static_cast<QLabel *>(object));
+    }
     return nullptr;
 }
 
 } // namespace
-
-namespace accessibility {
 
 void install()
 {
     QAccessible::installFactory(describe);
 }
 
-void announce(QWidget *window, const QString &message)
+void describeWindow(QWidget *window)
 {
-    QObject *anchor = window->findChild<QObject *>(kNoticeName, Qt::FindDirectChildrenOnly);
-    if (!anchor) {
-        anchor = new QObject(window);
-        anchor->setObjectName(kNoticeName);
-        // The cache owns the description, and deletes it with its object.
-        QAccessible::registerAccessibleInterface(new Notice(anchor));
-    }
-    auto *notice = static_cast<Notice *>(QAccessible::queryAccessibleInterface(anchor));
-    notice->setMessage(message);
-    QAccessibleEvent shown(notice, QAccessible::ObjectShow);
-    QAccessible::updateAccessibility(&shown);
+    new Described(window, Described::As::Window);
+}
+
+void describeResultField(QLabel *label)
+{
+    new Described(label, Described::As::ResultField);
+}
+
+QString withUnit(const QString &value)
+{
+    return value + u' ' + controls::kSpokenUnit.toString();
 }
 
 } // namespace accessibility
+
+#include "accessibility.moc"

@@ -1,23 +1,59 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-class QString;
+#include <QObject>
+#include <QString>
+
+class QAccessibleInterface;
+class QLabel;
 class QWidget;
 
 // What screen readers are told of the calculator beyond what Qt tells of
-// each widget on its own.
+// each widget on its own. Every text they say is in the table of controls,
+// beside the captions.
 namespace accessibility {
 
-// From now on, Qt describes the calculator window as a window, whose title
-// screen readers speak, and each result field by what it measures followed
-// by the value it shows ("Element 1 83,33"), so that the number is never
-// heard alone. Call it before the window is built; calling it again does
-// nothing.
+// From now on, Qt asks the descriptions below before its own. Call it before
+// the window is built; calling it again does nothing.
 void install();
 
-// Tells a screen reader that the window now shows the message, wherever the
-// keyboard focus is, as a notification that it speaks at once. Nothing is
-// shown on the screen.
-void announce(QWidget *window, const QString &message);
+// Describes the window as a window, whose title screen readers speak, with
+// its controls in reading order, top to bottom and left to right, whatever
+// lies above what. Call it before the window is given its title.
+void describeWindow(QWidget *window);
+
+// Describes the label as a result field, named by what it measures (its
+// accessible name), then its value with its unit ("Element 1 83,33
+// centimètres"), so that no number is ever heard alone; that is also its
+// text, to be read by character. Call it before the label is given a name.
+void describeResultField(QLabel *label);
+
+// A value as a screen reader says it: with its unit.
+QString withUnit(const QString &value);
+
+// Tells a screen reader a message that the window does not show, wherever
+// the keyboard focus is: it speaks it at once, shows it on a braille display
+// and keeps it among its notifications. With Qt 6.8 and later, as an
+// announcement, the standard way; with older Qt, as a notification among the
+// window's accessible children, which holds the message as a text of its
+// own, as a desktop notification does.
+class Announcer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Announcer(QWidget *window);
+
+    void announce(const QString &message);
+
+    // The notification among the window's accessible children, or none.
+    QAccessibleInterface *notification();
+
+private:
+    class Notification;
+
+    QWidget *m_window;
+    Notification *m_notification = nullptr; // with older Qt only
+};
 
 } // namespace accessibility

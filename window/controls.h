@@ -56,9 +56,14 @@ struct Control
     QStringView toolTip = {};
     int tabIndex = -1; // -1: never takes the keyboard focus
     QStringView labels = {}; // the control this caption names, for screen readers
+    // What a screen reader says the control is; for a result field, what it
+    // measures, which it says before the value.
     QStringView accessibleName = {};
     QStringView accessibleDescription = {};
 };
+
+// The unit of every result field, as a screen reader says it after the value.
+inline constexpr QStringView kSpokenUnit = u"centimètres";
 
 constexpr TwipRect kClientArea{0, 0, 5010, 6480};
 
@@ -70,29 +75,40 @@ inline constexpr std::array kControls{
             .accessibleDescription = u"Les six éléments numérotés de 1 à 6 depuis l'avant, "
                                      u"les écarts entre éléments notés de A à E"},
     Control{.name = u"EB", .kind = Kind::Label, .place = {4200, 1200, 735, 255}, .text = u"0",
-            .color = kBlue, .background = kWhite, .border = Border::Single, .toolTip = u"Ecart B"},
+            .color = kBlue, .background = kWhite, .border = Border::Single, .toolTip = u"Ecart B",
+            .accessibleName = u"Ecart B"},
     Control{.name = u"Reflect", .kind = Kind::Label, .place = {720, 3480, 1455, 255}, .text = u"0",
-            .color = kRed, .background = kWhite, .border = Border::Single, .toolTip = u"Réflecteur"},
+            .color = kRed, .background = kWhite, .border = Border::Single, .toolTip = u"Réflecteur",
+            .accessibleName = u"Réflecteur"},
     Control{.name = u"Dipole", .kind = Kind::Label, .place = {720, 3120, 1455, 255}, .text = u"0",
-            .color = kRed, .background = kWhite, .border = Border::Single, .toolTip = u"Dipole"},
+            .color = kRed, .background = kWhite, .border = Border::Single, .toolTip = u"Dipole",
+            .accessibleName = u"Dipole"},
     Control{.name = u"EL1", .kind = Kind::Label, .place = {720, 480, 1455, 255}, .text = u"0",
-            .color = kRed, .background = kWhite, .border = Border::Single, .toolTip = u"Element 1"},
+            .color = kRed, .background = kWhite, .border = Border::Single, .toolTip = u"Element 1",
+            .accessibleName = u"Element 1"},
     Control{.name = u"EL4", .kind = Kind::Label, .place = {720, 2520, 1455, 255}, .text = u"0",
-            .color = kRed, .background = kWhite, .border = Border::Single, .toolTip = u"Element 4"},
+            .color = kRed, .background = kWhite, .border = Border::Single, .toolTip = u"Element 4",
+            .accessibleName = u"Element 4"},
     Control{.name = u"EL3", .kind = Kind::Label, .place = {720, 1920, 1455, 255}, .text = u"0",
-            .color = kRed, .background = kWhite, .border = Border::Single, .toolTip = u"Element 3"},
+            .color = kRed, .background = kWhite, .border = Border::Single, .toolTip = u"Element 3",
+            .accessibleName = u"Element 3"},
     Control{.name = u"EL2", .kind = Kind::Label, .place = {720, 1200, 1455, 255}, .text = u"0",
-            .color = kRed, .background = kWhite, .border = Border::Single, .toolTip = u"Element 2"},
+            .color = kRed, .background = kWhite, .border = Border::Single, .toolTip = u"Element 2",
+            .accessibleName = u"Element 2"},
     Control{.name = u"Label14", .kind = Kind::Label, .place = {120, 4380, 1815, 255},
             .text = u"Fréquence en MHz", .labels = u"Freq"},
     Control{.name = u"EA", .kind = Kind::Label, .place = {4200, 480, 735, 255}, .text = u"0",
-            .color = kBlue, .background = kWhite, .border = Border::Single, .toolTip = u"Ecart A"},
+            .color = kBlue, .background = kWhite, .border = Border::Single, .toolTip = u"Ecart A",
+            .accessibleName = u"Ecart A"},
     Control{.name = u"EC", .kind = Kind::Label, .place = {4200, 1920, 735, 255}, .text = u"0",
-            .color = kBlue, .background = kWhite, .border = Border::Single, .toolTip = u"Ecart C"},
+            .color = kBlue, .background = kWhite, .border = Border::Single, .toolTip = u"Ecart C",
+            .accessibleName = u"Ecart C"},
     Control{.name = u"ED", .kind = Kind::Label, .place = {4200, 2520, 735, 255}, .text = u"0",
-            .color = kBlue, .background = kWhite, .border = Border::Single, .toolTip = u"Ecart D"},
+            .color = kBlue, .background = kWhite, .border = Border::Single, .toolTip = u"Ecart D",
+            .accessibleName = u"Ecart D"},
     Control{.name = u"EE", .kind = Kind::Label, .place = {4200, 3240, 735, 255}, .text = u"0",
-            .color = kBlue, .background = kWhite, .border = Border::Single, .toolTip = u"Ecart E"},
+            .color = kBlue, .background = kWhite, .border = Border::Single, .toolTip = u"Ecart E",
+            .accessibleName = u"Ecart E"},
     Control{.name = u"Label8", .kind = Kind::Label, .place = {360, 5160, 3255, 375},
             .text = u"Les longueurs d'éléments sont en rouge", .color = kRed},
     Control{.name = u"Label9", .kind = Kind::Label, .place = {360, 5520, 3255, 375},

@@ -63,6 +63,10 @@ QWidget *newWidget(Kind kind, QWidget *window)
 QWidget *createControl(const Control &control, QWidget *window)
 {
     QWidget *widget = newWidget(control.kind, window);
+    // Before anything is told of it: a screen reader is then told of it as
+    // a result field from the first.
+    if (isResultField(control.name))
+        accessibility::describeResultField(static_cast<QLabel *>(widget));
     // Named before anything else is set: a screen reader may be told of the
     // control from then on, and what it is told depends on the name.
     widget->setObjectName(control.name.toString());
@@ -120,6 +124,8 @@ Vesk::Vesk(QWidget *parent)
     : QWidget(parent, kWindowFlags)
 {
     accessibility::install();
+    accessibility::describeWindow(this);
+    m_announcer = new accessibility::Announcer(this);
     setWindowTitle(QStringLiteral("Calcul antenne VESK - Orsendil"));
 
     for (std::size_t i = 0; i < kControls.size(); ++i)
@@ -245,12 +251,12 @@ void Vesk::changeEvent(QEvent *event)
             layOut();
         break;
     // Where the desktop offers to maximise it anyway (Qt's own title bar under
-    // Wayland), the window stays as it is: its size is fixed.
+    // Wayland), the window stays as it is: its size is fixed. Asked back at
+    // once, before the window draws again, as a Wayland compositor wants a
+    // maximised window to take the whole screen in the next frame it draws.
     case QEvent::WindowStateChange:
         if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
-            QMetaObject::invokeMethod(
-                this, [this] { setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen)); },
-                Qt::QueuedConnection);
+            setWindowState(windowState() & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
         break;
     default:
         break;
@@ -264,5 +270,5 @@ void Vesk::calculate()
         m_results[i]->setText(texts[i]);
     // A screen reader speaks no change of a field it is not on: the total,
     // with its caption, tells its user that the results came.
-    accessibility::announce(this, m_totalCaption->text() + u' ' + texts.back());
+    m_announcer->announce(m_totalCaption->text() + u' ' + accessibility::withUnit(texts.back()));
 }

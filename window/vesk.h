@@ -10,6 +10,9 @@
 
 #include <array>
 
+namespace accessibility {
+class Announcer;
+}
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +51,7 @@ private:
     QLineEdit *m_freq = nullptr;
     std::array<QLabel *, kDimensionFields.size()> m_results{};
     QLabel *m_totalCaption = nullptr;
+    accessibility::Announcer *m_announcer = nullptr;
     double m_scale = 1.0;
     bool m_layingOut = false;
     // The window manager's frame as the last layout knew it.

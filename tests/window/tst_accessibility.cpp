@@ -33,6 +33,26 @@ void calculate(Vesk &vesk, const QString &text)
     QTest::mouseClick(vesk.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
 }
 
+// The notification that announces the results, among the window's
+// accessible children before Qt 6.8.
+constexpr int kNotifications = QT_VERSION < QT_VERSION_CHECK(6, 8, 0) ? 1 : 0;
+
+class FontScope
+{
+public:
+    explicit FontScope(const QFont &font)
+        : m_saved(QApplication::font())
+    {
+        QApplication::setFont(font);
+    }
+    ~FontScope() { QApplication::setFont(m_saved); }
+    FontScope(const FontScope &) = delete;
+    FontScope &operator=(const FontScope &) = delete;
+
+private:
+    QFont m_saved;
+};
+
 } // namespace
 
 // What a screen reader is given for each control: what it is, what it holds,
@@ -45,6 +65,8 @@ private slots:
     void describesEveryControl_data();
     void describesEveryControl();
     void isAWindowNamedByItsTitle();
+    void readsTopToBottomLeftToRight();
+    void givesTheFieldsTextToReadByCharacter();
     void announcesTheTotalAfterEachCalculation();
 };
 
@@ -63,17 +85,17 @@ void TestAccessibility::describesEveryControl_data()
                                << QString::fromUtf8(at144) << QString::fromUtf8(description) << labels;
     };
     using R = QAccessible::Role;
-    // A result field is named by what it measures, then the value it shows,
-    // so that no number is heard alone; the unit is in its description.
-    row("EL1", R::StaticText, "Element 1 0", "Element 1 83,33", "en centimètres");
-    row("EL4", R::StaticText, "Element 4 0", "Element 4 95,83", "en centimètres");
-    row("Dipole", R::StaticText, "Dipole 0", "Dipole 99,31", "en centimètres");
-    row("Reflect", R::StaticText, "Réflecteur 0", "Réflecteur 104,17", "en centimètres");
-    row("EA", R::StaticText, "Ecart A 0", "Ecart A 41,67", "en centimètres");
-    row("EE", R::StaticText, "Ecart E 0", "Ecart E 33,33", "en centimètres");
+    // A result field is named by what it measures, then the value it shows
+    // with its unit, so that no number is heard alone.
+    row("EL1", R::StaticText, "Element 1 0 centimètres", "Element 1 83,33 centimètres", "");
+    row("EL4", R::StaticText, "Element 4 0 centimètres", "Element 4 95,83 centimètres", "");
+    row("Dipole", R::StaticText, "Dipole 0 centimètres", "Dipole 99,31 centimètres", "");
+    row("Reflect", R::StaticText, "Réflecteur 0 centimètres", "Réflecteur 104,17 centimètres", "");
+    row("EA", R::StaticText, "Ecart A 0 centimètres", "Ecart A 41,67 centimètres", "");
+    row("EE", R::StaticText, "Ecart E 0 centimètres", "Ecart E 33,33 centimètres", "");
     // Its caption names the total; empty at start, it is not named after its
     // caption too, which would be heard twice.
-    row("Longueur", R::StaticText, "", "147,91", "en centimètres", {"Label1"});
+    row("Longueur", R::StaticText, "", "147,91 centimètres", "", {"Label1"});
     row("Freq", R::EditableText, "Fréquence en MHz", "Fréquence en MHz", "Fréquence de l'antenne", {"Label14"});
     row("Command1", R::Button, "Calculer", "Calculer", "");
     row("Command2", R::Button, "Quitter", "Quitter", "");
@@ -118,7 +140,47 @@ void TestAccessibility::isAWindowNamedByItsTitle()
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&vesk);
     QCOMPARE(window->role(), QAccessible::Window);
     QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Calcul antenne VESK - Orsendil"));
-    QCOMPARE(window->childCount(), 25);
+    QCOMPARE(window->childCount(), 25 + kNotifications);
+}
+
+void TestAccessibility::readsTopToBottomLeftToRight()
+{
+    const FontScope font(QFont(QStringLiteral("DejaVu Sans"), 9));
+    Vesk vesk;
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vesk));
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&vesk);
+    QStringList order;
+    for (int i = 0; i < window->childCount(); ++i) {
+        QAccessibleInterface *child = window->child(i);
+        QCOMPARE(window->indexOfChild(child), i);
+        QCOMPARE(child->parent()->object(), &vesk);
+        if (child->role() != QAccessible::Notification && child->role() != QAccessible::Client)
+            order << child->object()->objectName();
+    }
+    // The lines of the legend's frame, fillers, are left out here.
+    const QStringList asRead{"Image1", "EL1",    "EA",      "EL2",      "EB",       "EL3",    "EC",
+                             "EL4",    "ED",     "Dipole",  "EE",       "Reflect",  "Label1", "Longueur",
+                             "Label14", "Freq",  "Command1", "Label8",  "Label9",   "Label10", "Command2"};
+    QCOMPARE(order, asRead);
+    // Drawn as before: the picture beneath the fields.
+    QCOMPARE(vesk.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).first()->objectName(),
+             QStringLiteral("Image1"));
+}
+
+void TestAccessibility::givesTheFieldsTextToReadByCharacter()
+{
+    Vesk vesk;
+    vesk.setLocale(QLocale(QLocale::French, QLocale::France));
+    calculate(vesk, QStringLiteral("144"));
+    QAccessibleTextInterface *text = accessible(vesk, QStringLiteral("EL1"))->textInterface();
+    QVERIFY(text);
+    const QString spoken = QStringLiteral("Element 1 83,33 centimètres");
+    QCOMPARE(text->characterCount(), spoken.size());
+    QCOMPARE(text->text(0, text->characterCount()), spoken);
+    QCOMPARE(text->text(10, 15), QStringLiteral("83,33"));
+    int start = -1, end = -1;
+    QCOMPARE(text->textAtOffset(12, QAccessible::WordBoundary, &start, &end), QStringLiteral("83,33"));
 }
 
 void TestAccessibility::announcesTheTotalAfterEachCalculation()
@@ -128,26 +190,42 @@ void TestAccessibility::announcesTheTotalAfterEachCalculation()
     vesk.show();
     QVERIFY(QTest::qWaitForWindowExposed(&vesk));
     QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&vesk);
-    const int controls = window->childCount();
 
-    // What a screen reader is told to speak at once, after each "Calculer".
-    auto notice = [&vesk] {
-        const QObject *anchor = vesk.findChild<QObject *>(QStringLiteral("annonce"));
-        return anchor ? QAccessible::queryAccessibleInterface(const_cast<QObject *>(anchor)) : nullptr;
-    };
-    QVERIFY(!notice());
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // Before Qt 6.8, as a notification: the window's last child, hidden
+    // until the first "Calculer", then shown with the total, nowhere on the
+    // screen, nameless, and holding the text as a child of its own, which
+    // Orca puts on a braille display.
+    QAccessibleInterface *notification = window->child(window->childCount() - 1);
+    QCOMPARE(notification->role(), QAccessible::Notification);
+    QCOMPARE(notification->parent()->object(), &vesk);
+    QCOMPARE(window->indexOfChild(notification), window->childCount() - 1);
+    QVERIFY(notification->state().invisible);
+    QCOMPARE(notification->childCount(), 1);
+    QAccessibleInterface *text = notification->child(0);
+    QCOMPARE(text->parent(), notification);
+    QCOMPARE(notification->indexOfChild(text), 0);
+    QCOMPARE(text->role(), QAccessible::StaticText);
+
+    const struct
+    {
+        const char *frequency;
+        const char *told;
+    } calculations[] = {{"144", "Longeur de l'antenne 147,91 centimètres"},
+                        {"abc", "Longeur de l'antenne 0 centimètres"}};
+    for (const auto &[frequency, told] : calculations) {
+        calculate(vesk, QString::fromLatin1(frequency));
+        QVERIFY(!notification->state().invisible);
+        QVERIFY(!text->state().invisible);
+        QVERIFY(notification->rect().isEmpty());
+        QCOMPARE(notification->text(QAccessible::Name), QString());
+        QCOMPARE(text->text(QAccessible::Name), QString::fromUtf8(told));
+    }
+#else
+    // With Qt 6.8 and later, an announcement alone: nothing in the tree.
     calculate(vesk, QStringLiteral("144"));
-    QVERIFY(notice());
-    QCOMPARE(notice()->role(), QAccessible::Notification);
-    QCOMPARE(notice()->text(QAccessible::Name), QStringLiteral("Longeur de l'antenne 147,91"));
-    QCOMPARE(notice()->parent()->object(), &vesk);
-    calculate(vesk, QStringLiteral("abc"));
-    QCOMPARE(notice()->text(QAccessible::Name), QStringLiteral("Longeur de l'antenne 0"));
-
-    // Told, never shown: the window's children are its controls alone.
-    QCOMPARE(window->childCount(), controls);
-    for (int i = 0; i < controls; ++i)
-        QVERIFY(window->child(i)->role() != QAccessible::Notification);
+    QCOMPARE(window->childCount(), 25);
+#endif
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -157,7 +157,8 @@ void TestAntennaPicture::liesUnderTheResultFields()
 
     auto *image = vesk.findChild<QLabel *>(QStringLiteral("Image1"));
     QVERIFY(image && !image->picture().isNull());
-    QCOMPARE(vesk.children().indexOf(image), 0); // first child: beneath every other one
+    // The first widget made: beneath every other one.
+    QCOMPARE(vesk.findChildren<QWidget *>(Qt::FindDirectChildrenOnly).indexOf(image), 0);
     QCOMPARE(image->geometry(),
              QRect(0, qRound(-8 * scale), qRound(kAntennaPictureSize.width() * scale),
                    qRound(kAntennaPictureSize.height() * scale)));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vesk.h"
 
+#include "appscopes.h"
+
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
@@ -36,22 +38,6 @@ void calculate(Vesk &vesk, const QString &text)
 // The notification that announces the results, among the window's
 // accessible children before Qt 6.8.
 constexpr int kNotifications = QT_VERSION < QT_VERSION_CHECK(6, 8, 0) ? 1 : 0;
-
-class FontScope
-{
-public:
-    explicit FontScope(const QFont &font)
-        : m_saved(QApplication::font())
-    {
-        QApplication::setFont(font);
-    }
-    ~FontScope() { QApplication::setFont(m_saved); }
-    FontScope(const FontScope &) = delete;
-    FontScope &operator=(const FontScope &) = delete;
-
-private:
-    QFont m_saved;
-};
 
 } // namespace
 

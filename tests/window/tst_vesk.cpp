@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vesk.h"
 
+#include "appscopes.h"
+
 #include "contrast.h"
 
 #include <QApplication>
@@ -16,24 +18,6 @@
 #include <random>
 
 namespace {
-
-// Every test pins the font the window is laid out in: a small one, in which
-// each caption fits at the window's own size, unless it says otherwise.
-class FontScope
-{
-public:
-    explicit FontScope(const QFont &font)
-        : m_saved(QApplication::font())
-    {
-        QApplication::setFont(font);
-    }
-    ~FontScope() { QApplication::setFont(m_saved); }
-    FontScope(const FontScope &) = delete;
-    FontScope &operator=(const FontScope &) = delete;
-
-private:
-    QFont m_saved;
-};
 
 // The palette of qt6ct's "darker" colour scheme, a dark theme many use
 // outside KDE.
@@ -51,23 +35,6 @@ QPalette darkerPalette()
     return palette;
 }
 
-// A palette for the whole application while it lasts.
-class PaletteScope
-{
-public:
-    explicit PaletteScope(const QPalette &palette)
-        : m_saved(QApplication::palette())
-    {
-        QApplication::setPalette(palette);
-    }
-    ~PaletteScope() { QApplication::setPalette(m_saved); }
-    PaletteScope(const PaletteScope &) = delete;
-    PaletteScope &operator=(const PaletteScope &) = delete;
-
-private:
-    QPalette m_saved;
-};
-
 // A dark theme's palette.
 QPalette darkPalette()
 {
@@ -77,6 +44,8 @@ QPalette darkPalette()
     return dark;
 }
 
+// Every test pins the font the window is laid out in: a small one, in which
+// each caption fits at the window's own size, unless it says otherwise.
 QFont narrowFont()
 {
     return QFont(QStringLiteral("DejaVu Sans"), 7);

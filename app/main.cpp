@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "exitwatchdog.h"
 #include "fontengine.h"
+#include "qttranslations.h"
 #include "vesk.h"
 
 #include <QApplication>
+#include <QLocale>
 
 using namespace std::chrono_literals;
 
@@ -15,6 +17,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // Lets desktop shells match the window to its menu entry.
     QGuiApplication::setDesktopFileName(QStringLiteral(VESK_APP_ID));
+    installQtTranslations(&app, QLocale::system());
     Vesk vesk;
     vesk.show();
     const int status = app.exec();

@@ -43,13 +43,17 @@ packages_line() {
 
 # What building the calculator and its tests takes.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev)
+# And running it: Qt's own texts (the edit menu, the print dialog) in French.
+RUN_PACKAGES=("${BUILD_PACKAGES[@]}" qt6-translations-l10n)
 # And running the tests: the window tests lay the window out in DejaVu Sans;
 # the number tests make a French C locale from the sources in locales; the
 # installation test validates the desktop files and closes the installed
 # program's window on an Xvfb of its own, once inside a private session bus;
-# the program's end is also tested under Wayland, on a headless weston.
+# the program's end is also tested under Wayland, on a headless weston; Qt's
+# French texts come from Qt's translations, and the printed sheet is read
+# back with poppler's pdftotext and pdftoppm.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" fonts-dejavu-core locales desktop-file-utils appstream xvfb
-               python3-xlib dbus-daemon weston qt6-wayland)
+               python3-xlib dbus-daemon weston qt6-wayland qt6-translations-l10n poppler-utils)
 
 # configure_and_build DIR [TARGET] [CMAKE OPTION...]
 configure_and_build() {
@@ -61,9 +65,9 @@ configure_and_build() {
 
 # Cross-building for Windows: the MinGW-w64 compilers, the host Qt whose
 # tools the cross build runs, what unpacks Debian's qt6-base source, NSIS for
-# the installer and zip for the portable folder.
+# the installer, zip for the portable folder and Qt's translations for both.
 WINDOWS_BUILD_PACKAGES=(cmake make ninja-build perl g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-                        qt6-base-dev dpkg-dev xz-utils nsis zip)
+                        qt6-base-dev dpkg-dev xz-utils nsis zip qt6-translations-l10n)
 # And running the Windows tests and program: 64-bit Wine and DejaVu for
 # the offscreen platform.
 WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine64 fonts-dejavu-core)

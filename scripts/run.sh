@@ -5,6 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-require_packages "${BUILD_PACKAGES[@]}"
+require_packages "${RUN_PACKAGES[@]}"
 configure_and_build build vesk
 exec build/app/vesk

@@ -12,4 +12,8 @@ namespace buttonkeys {
 // nothing.
 void pressOnReturn(QPushButton *button);
 
+// From now on Shift+F10 opens the window's menu while the button has the
+// focus, as the keyboard's menu key does.
+void menuOnShiftF10(QPushButton *button);
+
 } // namespace buttonkeys

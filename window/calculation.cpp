@@ -29,3 +29,8 @@ std::array<QString, kDimensionFields.size()> calculationTexts(QStringView freque
         texts[i] = numberText(dimensions.*kDimensionFields[i].value, point, minus);
     return texts;
 }
+
+QString frequencyText(QStringView frequencyText, const QLocale &locale)
+{
+    return numberText(leadingNumber(frequencyText), locale);
+}

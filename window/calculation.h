@@ -21,3 +21,6 @@ bool isResultField(QStringView name);
 // dimensions as text, in the order of kDimensionFields, or "0" in every field
 // when the text gives no frequency greater than 0.
 std::array<QString, kDimensionFields.size()> calculationTexts(QStringView frequencyText, const QLocale &locale);
+
+// The frequency that the text gives "Calculer", written as the dimensions are.
+QString frequencyText(QStringView frequencyText, const QLocale &locale);

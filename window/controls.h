@@ -62,8 +62,10 @@ struct Control
     QStringView accessibleDescription = {};
 };
 
-// The unit of every result field, as a screen reader says it after the value.
+// The unit of every result field, as a screen reader says it after the value,
+// and as a sheet of the dimensions writes it after what each measures.
 inline constexpr QStringView kSpokenUnit = u"centimètres";
+inline constexpr QStringView kWrittenUnit = u"cm";
 
 constexpr TwipRect kClientArea{0, 0, 5010, 6480};
 

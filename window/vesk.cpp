@@ -7,9 +7,13 @@
 #include "calculation.h"
 #include "controls.h"
 #include "screenfit.h"
+#include "sheetcommands.h"
 #include "themecolours.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QFontInfo>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -111,6 +115,7 @@ QWidget *createControl(const Control &control, QWidget *window)
         button->setAutoDefault(false);
         button->setDefault(false);
         buttonkeys::pressOnReturn(button);
+        buttonkeys::menuOnShiftF10(button);
         break;
     }
     }
@@ -150,6 +155,13 @@ Vesk::Vesk(QWidget *parent)
 
     layOut();
     m_freq->setFocus();
+
+    m_sheetCommands = new SheetCommands(this, {
+        .text = [this] { return sheetText(dimensionSheet()); },
+        .html = [this] { return sheetHtml(dimensionSheet()); },
+        .fileName = [this] { return sheetFileName(dimensionSheet()); },
+        .print = [this](QPrinter *printer) { printSheet(printer); },
+    });
 
     connect(static_cast<QPushButton *>(m_widgets[indexOf(u"Command1")]), &QPushButton::clicked, this,
             &Vesk::calculate);
@@ -263,8 +275,68 @@ void Vesk::changeEvent(QEvent *event)
     }
 }
 
+void Vesk::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Over any control but the frequency box, which has its own.
+    m_sheetCommands->showMenu(event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
+}
+
+DimensionSheet Vesk::dimensionSheet() const
+{
+    DimensionSheet sheet;
+    sheet.title = windowTitle();
+    auto withUnit = [](const QString &what) { return what + QStringLiteral(" (") + kWrittenUnit.toString() + u')'; };
+    sheet.frequency = {static_cast<const QLabel *>(m_widgets[indexOf(u"Label14")])->text(),
+                       m_frequency.value_or(m_freq->text())};
+    for (std::size_t i = 0; i < m_results.size(); ++i) {
+        const QString what = m_results[i]->accessibleName();
+        sheet.dimensions[i] = {withUnit(what.isEmpty() ? m_totalCaption->text() : what), m_results[i]->text()};
+    }
+    return sheet;
+}
+
+void Vesk::printSheet(QPrinter *printer)
+{
+    // The picture with the fields over it, drawn anew as the window lays
+    // them out: in the window's coordinates, the part the picture covers.
+    const QRect shown = m_widgets[indexOf(u"Image1")]->geometry();
+    const QRect covered = shown.intersected(rect());
+    ::printSheet(dimensionSheet(), printer, covered.size(), [&](QPainter *painter, const QRectF &target) {
+        painter->save();
+        painter->translate(target.topLeft());
+        painter->scale(target.width() / covered.width(), target.height() / covered.height());
+        painter->translate(-covered.topLeft());
+        painter->setClipRect(covered);
+        painter->save();
+        painter->translate(shown.topLeft());
+        painter->scale(double(shown.width()) / kAntennaPictureSize.width(),
+                       double(shown.height()) / kAntennaPictureSize.height());
+        paintAntenna(*painter);
+        painter->restore();
+        for (const QLabel *field : m_results) {
+            if (!field->geometry().intersects(covered))
+                continue;
+            const QPalette colours = field->palette();
+            painter->fillRect(field->geometry(), colours.color(QPalette::Window));
+            painter->setPen(colours.color(QPalette::Dark));
+            painter->drawRect(QRectF(field->geometry()).adjusted(0.5, 0.5, -0.5, -0.5));
+            // In the window's pixels, which the painter's scale maps to the page.
+            QFont font = field->font();
+            font.setPixelSize(QFontInfo(field->font()).pixelSize());
+            painter->setFont(font);
+            painter->setPen(colours.color(QPalette::WindowText));
+            // As a label with a frame keeps its text off it: half an "x".
+            const int indent = QFontMetrics(font).horizontalAdvance(u'x') / 2;
+            painter->drawText(field->contentsRect().translated(field->pos()).adjusted(indent, 0, -indent, 0),
+                              int(field->alignment()), field->text());
+        }
+        painter->restore();
+    });
+}
+
 void Vesk::calculate()
 {
+    m_frequency = frequencyText(m_freq->text(), locale());
     const auto texts = calculationTexts(m_freq->text(), locale());
     for (std::size_t i = 0; i < texts.size(); ++i)
         m_results[i]->setText(texts[i]);

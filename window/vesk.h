@@ -3,17 +3,21 @@
 
 #include "controls.h"
 #include "dimensions.h"
+#include "dimensionsheet.h"
 #include "screenfit.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 namespace accessibility {
 class Announcer;
 }
 class QLabel;
+class QPrinter;
+class SheetCommands;
 class QLineEdit;
 class QPushButton;
 class QScreen;
@@ -32,10 +36,19 @@ public:
     // never more than fits the screen, where the window's font is smaller.
     double layoutScale() const { return m_scale; }
 
+    // What the window shows, to take away: the frequency of the last
+    // "Calculer" (before it, the frequency box's text) and the twelve
+    // dimensions as the fields show them.
+    DimensionSheet dimensionSheet() const;
+    // Draws that sheet on one page of the printer, with the picture and the
+    // values in place as on the screen.
+    void printSheet(QPrinter *printer);
+
 protected:
     bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     // Lays the window out again for the font, style and screen it has now,
@@ -52,6 +65,9 @@ private:
     std::array<QLabel *, kDimensionFields.size()> m_results{};
     QLabel *m_totalCaption = nullptr;
     accessibility::Announcer *m_announcer = nullptr;
+    SheetCommands *m_sheetCommands = nullptr;
+    // The frequency as the last "Calculer" read it; none before.
+    std::optional<QString> m_frequency;
     double m_scale = 1.0;
     bool m_layingOut = false;
     // The window manager's frame as the last layout knew it.

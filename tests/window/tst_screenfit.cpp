@@ -60,9 +60,9 @@ char *toString(const Layout &layout)
 Layout layoutOf(const Vesk &vesk)
 {
     Layout layout{vesk.size(), vesk.layoutScale(), vesk.font(), {}};
-    for (const QObject *child : vesk.children()) {
-        if (child->isWidgetType())
-            layout.places << static_cast<const QWidget *>(child)->geometry();
+    for (const QWidget *child : vesk.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow())
+            layout.places << child->geometry();
     }
     return layout;
 }

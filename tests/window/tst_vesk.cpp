@@ -305,8 +305,9 @@ void TestVesk::stacksResultFieldsOverThePicture()
     const FontScope font(narrowFont());
     const Vesk vesk;
     QStringList backToFront;
-    for (const QObject *child : vesk.children()) {
-        if (child->isWidgetType())
+    // Its controls, not the menu it opens on request, a window of its own.
+    for (const QWidget *child : vesk.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow())
             backToFront.prepend(child->objectName());
     }
     const QStringList frontToBack{"Command2", "Command1", "Freq",    "Label1", "Longueur",

@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vesk.h"
+
+#include "appscopes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The dimensions taken away from the window: copied, and in the menu that
+// offers them.
+class TestDimensionSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void copiesWhatTheWindowShows_data();
+    void copiesWhatTheWindowShows();
+    void offersTheMenuOverTheWindow_data();
+    void offersTheMenuOverTheWindow();
+    void printsOnePage();
+};
+
+namespace {
+
+void calculate(Vesk &vesk, const QString &text)
+{
+    auto *freq = vesk.findChild<QLineEdit *>(QStringLiteral("Freq"));
+    freq->clear();
+    QTest::keyClicks(freq, text);
+    QTest::mouseClick(vesk.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+}
+
+// The lines of the sheet, each what it measures and its value.
+QString lines(const QStringList &values, const QString &frequency)
+{
+    const QStringList what{"Element 1", "Element 2", "Element 3", "Element 4", "Dipole", "Réflecteur",
+                           "Ecart A",   "Ecart B",   "Ecart C",   "Ecart D",   "Ecart E", "Longeur de l'antenne"};
+    QString text = QStringLiteral("Fréquence en MHz\t") + frequency + u'\n';
+    for (qsizetype i = 0; i < what.size(); ++i)
+        text += what[i] + QStringLiteral(" (cm)\t") + values[i] + u'\n';
+    return text;
+}
+
+QMenu *openMenu()
+{
+    return qobject_cast<QMenu *>(QApplication::activePopupWidget());
+}
+
+} // namespace
+
+void TestDimensionSheet::copiesWhatTheWindowShows_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("typed"); // none: no "Calculer" yet
+    QTest::addColumn<QString>("expected");
+
+    const QLocale french(QLocale::French, QLocale::France), english(QLocale::English, QLocale::UnitedKingdom);
+    const QStringList at144{"83,33", "86,81", "90,28", "95,83", "99,31", "104,17",
+                            "41,67", "31,25", "20,83", "20,83", "33,33", "147,91"};
+    QStringList at144English = at144;
+    for (QString &value : at144English)
+        value.replace(u',', u'.');
+    const QStringList zeros(12, QStringLiteral("0"));
+    QStringList atStart = zeros;
+    atStart.last().clear();
+
+    QTest::newRow("144, French") << french << "144" << lines(at144, "144");
+    QTest::newRow("144, English") << english << "144" << lines(at144English, "144");
+    QTest::newRow("144.5, French: the frequency as read") << french << "144.5 MHz"
+                                                           << lines({"83,04", "86,51", "89,97", "95,5", "98,96",
+                                                                     "103,81", "41,52", "31,14", "20,76", "20,76",
+                                                                     "33,22", "147,4"},
+                                                                    "144,5");
+    QTest::newRow("no frequency: zeros") << french << "abc" << lines(zeros, "0");
+    QTest::newRow("before the first Calculer: as shown") << french << QString() << lines(atStart, QString());
+}
+
+void TestDimensionSheet::copiesWhatTheWindowShows()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+
+    Vesk vesk;
+    vesk.setLocale(locale);
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowActive(&vesk));
+    if (!typed.isNull())
+        calculate(vesk, typed);
+    QApplication::clipboard()->clear();
+    // From the frequency box, whose own Ctrl+C copies its selection.
+    auto *freq = vesk.findChild<QLineEdit *>(QStringLiteral("Freq"));
+    freq->setFocus();
+    QTest::keyClick(freq, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+
+    const QMimeData *copied = QApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    QCOMPARE(copied->text(), expected);
+    // The same lines as the rows of a table, each with its two cells.
+    const QString html = copied->html();
+    QVERIFY(html.startsWith(u"<table>"));
+    const QStringList lines = expected.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(html.count(u"<tr>"), lines.size());
+    for (const QString &line : lines) {
+        const QString what = line.section(u'\t', 0, 0).toHtmlEscaped();
+        const QString value = line.section(u'\t', 1).toHtmlEscaped();
+        QVERIFY2(html.contains(QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(what, value)),
+                 qPrintable(line));
+    }
+}
+
+void TestDimensionSheet::offersTheMenuOverTheWindow_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("byKeyboard"); // Shift+F10, or else a right click
+    QTest::addColumn<bool>("ours"); // or else the control's own menu
+
+    QTest::newRow("right click on the picture") << "Image1" << false << true;
+    QTest::newRow("right click on a result field") << "EL1" << false << true;
+    QTest::newRow("right click on a caption") << "Label8" << false << true;
+    QTest::newRow("right click on Quitter") << "Command2" << false << true;
+    QTest::newRow("Shift+F10 on Calculer") << "Command1" << true << true;
+    QTest::newRow("right click in the frequency box: its own") << "Freq" << false << false;
+}
+
+void TestDimensionSheet::offersTheMenuOverTheWindow()
+{
+    QFETCH(QString, control);
+    QFETCH(bool, byKeyboard);
+    QFETCH(bool, ours);
+
+    Vesk vesk;
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowActive(&vesk));
+    auto *widget = vesk.findChild<QWidget *>(control);
+    if (byKeyboard) {
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key_F10, Qt::ShiftModifier);
+    } else {
+        // What the window system turns a right click into.
+        const QPoint at = widget->rect().center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, at, widget->mapToGlobal(at));
+        QApplication::sendEvent(widget, &click);
+    }
+    QTRY_VERIFY(openMenu());
+    QMenu *menu = openMenu();
+    QStringList items;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            items << action->text() + u'|' + action->shortcut().toString(QKeySequence::PortableText);
+    }
+    const QStringList ourItems{"Copier les dimensions|Ctrl+Shift+C", "Imprimer…|Ctrl+P"};
+    if (ours) {
+        QCOMPARE(items, ourItems);
+        // Opened from the keyboard, on its first item.
+        QCOMPARE(menu->activeAction() == menu->actions().constFirst(), byKeyboard);
+    }
+    else
+        QVERIFY(items.size() > 2 && !items.contains(ourItems.first()));
+    menu->close();
+    // Not a widget of the window's until asked for.
+    QVERIFY(!openMenu());
+}
+
+void TestDimensionSheet::printsOnePage()
+{
+    Vesk vesk;
+    vesk.setLocale(QLocale(QLocale::French, QLocale::France));
+    calculate(vesk, QStringLiteral("144"));
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QCOMPARE(sheetFileName(vesk.dimensionSheet()), QStringLiteral("antenne-144-MHz.pdf"));
+    const QString file = folder.filePath(sheetFileName(vesk.dimensionSheet()));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    vesk.printSheet(&printer);
+    QFile pdf(file);
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray content = pdf.readAll();
+    QVERIFY(content.startsWith("%PDF"));
+    QCOMPARE(content.count("/Type /Page\n") + content.count("/Type /Page "), 1);
+}
+
+QTEST_MAIN(TestDimensionSheet)
+#include "tst_dimensionsheet.moc"

@@ -1,0 +1,86 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "vesk.h"
+
+#include <QImage>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The sheet as a PDF reader shows it: read back with poppler's tools.
+class TestPrintedSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void holdsTheTextAndThePicture();
+
+private:
+    QTemporaryDir m_folder;
+    QString m_pdf;
+};
+
+namespace {
+
+QByteArray run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+    return process.readAllStandardOutput();
+}
+
+} // namespace
+
+void TestPrintedSheet::initTestCase()
+{
+    QVERIFY(m_folder.isValid());
+    Vesk vesk;
+    vesk.setLocale(QLocale(QLocale::French, QLocale::France));
+    auto *freq = vesk.findChild<QLineEdit *>(QStringLiteral("Freq"));
+    QTest::keyClicks(freq, QStringLiteral("144"));
+    QTest::mouseClick(vesk.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    m_pdf = m_folder.filePath(QStringLiteral("sheet.pdf"));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setOutputFileName(m_pdf);
+    vesk.printSheet(&printer);
+}
+
+void TestPrintedSheet::holdsTheTextAndThePicture()
+{
+    // Real text, which a reader finds and copies.
+    const QString text = QString::fromUtf8(run(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), m_pdf, QStringLiteral("-")}));
+    const QStringList expected{
+        "Calcul antenne VESK - Orsendil", "Fréquence en MHz : 144", "Element 1 (cm) 83,33",
+        "Element 2 (cm) 86,81",           "Element 3 (cm) 90,28",   "Element 4 (cm) 95,83",
+        "Dipole (cm) 99,31",              "Réflecteur (cm) 104,17", "Ecart A (cm) 41,67",
+        "Ecart B (cm) 31,25",             "Ecart C (cm) 20,83",     "Ecart D (cm) 20,83",
+        "Ecart E (cm) 33,33",             "Longeur de l'antenne (cm) 147,91"};
+    const QString simplified = text.simplified();
+    for (const QString &line : expected)
+        QVERIFY2(simplified.contains(line), qPrintable(line + QStringLiteral("\n--- in ---\n") + text));
+    // The values in the picture too: 83,33 once there and once in the table.
+    QCOMPARE(simplified.count(QStringLiteral("83,33")), 2);
+
+    // One page, with the picture's sky in its upper half.
+    run(QStringLiteral(PDFTOPPM), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), m_pdf,
+                                   m_folder.filePath(QStringLiteral("page"))});
+    const QStringList pages = QDir(m_folder.path()).entryList({QStringLiteral("page*.png")});
+    QCOMPARE(pages.size(), 1);
+    const QImage page(m_folder.filePath(pages.first()));
+    qsizetype sky = 0, upper = 0;
+    for (int y = 0; y < page.height() / 2; ++y) {
+        for (int x = 0; x < page.width(); ++x, ++upper)
+            sky += page.pixelColor(x, y) == QColor(36, 173, 209);
+    }
+    QVERIFY2(sky > upper / 10, qPrintable(QString::number(sky)));
+}
+
+QTEST_MAIN(TestPrintedSheet)
+#include "tst_printedsheet.moc"

@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "sheetcommands.h"
+
+#include "printdialog.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+#include <QWidget>
+
+SheetCommands::SheetCommands(QWidget *window, Sheet sheet)
+    : QObject(window)
+    , m_window(window)
+    , m_sheet(std::move(sheet))
+    , m_menu(new QMenu(window))
+{
+    m_menu->setObjectName(QStringLiteral("menuDimensions"));
+    // Ctrl+Shift+C, not Ctrl+C, which copies what is selected in the
+    // frequency box.
+    auto *copy = m_menu->addAction(QStringLiteral("Copier les dimensions"), this, &SheetCommands::copy);
+    copy->setObjectName(QStringLiteral("copierDimensions"));
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    auto *print = m_menu->addAction(QStringLiteral("Imprimer…"), this, &SheetCommands::print);
+    print->setObjectName(QStringLiteral("imprimer"));
+    print->setShortcut(QKeySequence::Print);
+    // Their keys work wherever the focus is in the window.
+    for (QAction *action : {copy, print}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        window->addAction(action);
+    }
+}
+
+void SheetCommands::showMenu(const QPoint &globalPosition, bool fromKeyboard)
+{
+    m_menu->popup(globalPosition);
+    if (fromKeyboard)
+        m_menu->setActiveAction(m_menu->actions().constFirst());
+}
+
+void SheetCommands::copy()
+{
+    auto *data = new QMimeData;
+    data->setText(m_sheet.text());
+    data->setHtml(m_sheet.html());
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void SheetCommands::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    // With no printer, a PDF file, in the documents folder and named after
+    // the frequency, which Return saves: in the print dialog where it offers
+    // one, otherwise in the dialog that saves a file.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString proposed =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(m_sheet.fileName());
+        if (!printDialogPrintsToFile()) {
+            const QString file =
+                QFileDialog::getSaveFileName(m_window, QStringLiteral("Imprimer"), proposed, QStringLiteral("PDF (*.pdf)"));
+            if (!file.isEmpty()) {
+                printer.setOutputFileName(file);
+                m_sheet.print(&printer);
+            }
+            return;
+        }
+        printer.setOutputFileName(proposed);
+    }
+    QPrintDialog dialog(&printer, m_window);
+    if (dialog.exec() == QDialog::Accepted)
+        m_sheet.print(&printer);
+}

@@ -34,7 +34,7 @@ def run_once(binary, session):
                                    env=session.environment(), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         deadline = start + TIMEOUT
-        window = session.wait_for_map(deadline)
+        window = session.wait_for_map(deadline, process)
         session.wait_for_frame(window, deadline)
         elapsed = time.monotonic() - start
         session.close(window)

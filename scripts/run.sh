@@ -6,5 +6,6 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 
 require_packages "${RUN_PACKAGES[@]}"
-configure_and_build build vesk
+# The program alone: its tests, and what they need, are test.sh's.
+configure_and_build build vesk -DBUILD_TESTING=OFF
 exec build/app/vesk

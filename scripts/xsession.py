@@ -61,13 +61,15 @@ class XSession:
         while self.conn.pending_events():
             self.conn.next_event()
 
-    def wait_for_map(self, deadline):
-        """The next top-level window to be mapped."""
+    def wait_for_map(self, deadline, process):
+        """The next top-level window to be mapped, while the process runs."""
         while time.monotonic() < deadline:
             while self.conn.pending_events():
                 ev = self.conn.next_event()
                 if ev.type == X.MapNotify:
                     return ev.window
+            if process.poll() is not None:
+                raise EndedError(f"ended with status {process.returncode} before it showed a window")
             time.sleep(0.0005)
         raise TimeoutError("no window was mapped")
 
@@ -96,6 +98,10 @@ class XSession:
         self.conn.flush()
 
 
+class EndedError(Exception):
+    """The command ended before it showed its window."""
+
+
 def show_and_close(session, command, title, timeout):
     """Starts the command here, waits for its window to be drawn, checks its
     title and closes it; returns a failure message, or None when the command
@@ -103,14 +109,14 @@ def show_and_close(session, command, title, timeout):
     process = subprocess.Popen(command, env=session.environment())
     try:
         deadline = time.monotonic() + timeout
-        window = session.wait_for_map(deadline)
+        window = session.wait_for_map(deadline, process)
         session.wait_for_frame(window, deadline)
         shown = session.title(window)
         if title is not None and shown != title:
             return f"the window is titled {shown!r}"
         session.close(window)
         status = process.wait(timeout=10)
-    except (TimeoutError, subprocess.TimeoutExpired) as error:
+    except (TimeoutError, EndedError, subprocess.TimeoutExpired) as error:
         return f"{' '.join(command)}: {error or 'did not end when its window was closed'}"
     finally:
         if process.poll() is None:

@@ -8,9 +8,9 @@
 namespace buttonkeys {
 namespace {
 
-// Qt's buttons take Return only as a dialog's default button, which these
-// are not. The look stays as it is: an auto-default button would be drawn
-// with room for the default frame.
+// Qt's push buttons take Return only when they are default or auto-default,
+// as a dialog's are; these are neither. Their look stays as it is: an
+// auto-default button would be drawn with room for the default frame.
 class ReturnPresses : public QObject
 {
 public:

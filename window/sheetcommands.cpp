@@ -40,6 +40,9 @@ SheetCommands::SheetCommands(QWidget *window, Sheet sheet)
 
 void SheetCommands::showMenu(const QPoint &globalPosition, bool fromKeyboard)
 {
+    // Once: Windows may follow Shift+F10 with a menu request of its own.
+    if (m_menu->isVisible())
+        return;
     m_menu->popup(globalPosition);
     if (fromKeyboard)
         m_menu->setActiveAction(m_menu->actions().constFirst());

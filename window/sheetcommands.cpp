@@ -16,10 +16,12 @@
 #include <QStandardPaths>
 #include <QWidget>
 
-SheetCommands::SheetCommands(QWidget *window, Sheet sheet)
+SheetCommands::SheetCommands(QWidget *window, std::function<DimensionSheet()> sheet,
+                             std::function<void(QPrinter *)> printPage)
     : QObject(window)
     , m_window(window)
     , m_sheet(std::move(sheet))
+    , m_print(std::move(printPage))
     , m_menu(new QMenu(window))
 {
     m_menu->setObjectName(QStringLiteral("menuDimensions"));
@@ -50,9 +52,10 @@ void SheetCommands::showMenu(const QPoint &globalPosition, bool fromKeyboard)
 
 void SheetCommands::copy()
 {
+    const DimensionSheet sheet = m_sheet();
     auto *data = new QMimeData;
-    data->setText(m_sheet.text());
-    data->setHtml(m_sheet.html());
+    data->setText(sheetText(sheet));
+    data->setHtml(sheetHtml(sheet));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -65,13 +68,13 @@ void SheetCommands::print()
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString proposed =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(m_sheet.fileName());
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(sheetFileName(m_sheet()));
         if (!printDialogPrintsToFile()) {
             const QString file =
                 QFileDialog::getSaveFileName(m_window, QStringLiteral("Imprimer"), proposed, QStringLiteral("PDF (*.pdf)"));
             if (!file.isEmpty()) {
                 printer.setOutputFileName(file);
-                m_sheet.print(&printer);
+                m_print(&printer);
             }
             return;
         }
@@ -79,5 +82,5 @@ void SheetCommands::print()
     }
     QPrintDialog dialog(&printer, m_window);
     if (dialog.exec() == QDialog::Accepted)
-        m_sheet.print(&printer);
+        m_print(&printer);
 }

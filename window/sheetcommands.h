@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "dimensionsheet.h"
+
 #include <QObject>
 
 #include <functional>
 
-class QAction;
 class QMenu;
 class QPoint;
 class QPrinter;
@@ -20,24 +21,14 @@ class SheetCommands : public QObject
     Q_OBJECT
 
 public:
-    struct Sheet
-    {
-        // What the window shows now, as text and as HTML.
-        std::function<QString()> text;
-        std::function<QString()> html;
-        // The PDF file a sheet is saved as where there is no printer.
-        std::function<QString()> fileName;
-        // Draws the sheet on one page of the printer.
-        std::function<void(QPrinter *)> print;
-    };
-
-    SheetCommands(QWidget *window, Sheet sheet);
+    // `sheet` gives what the window shows now; `printPage` draws it on one
+    // page of the printer.
+    SheetCommands(QWidget *window, std::function<DimensionSheet()> sheet,
+                  std::function<void(QPrinter *)> printPage);
 
     // The menu, at that place on the screen; opened from the keyboard, with
     // its first item chosen, which a screen reader then speaks.
     void showMenu(const QPoint &globalPosition, bool fromKeyboard);
-
-    QMenu *menu() const { return m_menu; }
 
     // Puts the sheet on the clipboard, as plain text and as HTML.
     void copy();
@@ -46,6 +37,7 @@ public:
 
 private:
     QWidget *m_window;
-    Sheet m_sheet;
+    std::function<DimensionSheet()> m_sheet;
+    std::function<void(QPrinter *)> m_print;
     QMenu *m_menu;
 };

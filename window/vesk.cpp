@@ -114,8 +114,7 @@ QWidget *createControl(const Control &control, QWidget *window)
         // focus.
         button->setAutoDefault(false);
         button->setDefault(false);
-        buttonkeys::pressOnReturn(button);
-        buttonkeys::menuOnShiftF10(button);
+        buttonkeys::install(button);
         break;
     }
     }
@@ -156,12 +155,8 @@ Vesk::Vesk(QWidget *parent)
     layOut();
     m_freq->setFocus();
 
-    m_sheetCommands = new SheetCommands(this, {
-        .text = [this] { return sheetText(dimensionSheet()); },
-        .html = [this] { return sheetHtml(dimensionSheet()); },
-        .fileName = [this] { return sheetFileName(dimensionSheet()); },
-        .print = [this](QPrinter *printer) { printSheet(printer); },
-    });
+    m_sheetCommands = new SheetCommands(
+        this, [this] { return dimensionSheet(); }, [this](QPrinter *printer) { printSheet(printer); });
 
     connect(static_cast<QPushButton *>(m_widgets[indexOf(u"Command1")]), &QPushButton::clicked, this,
             &Vesk::calculate);
@@ -285,12 +280,15 @@ DimensionSheet Vesk::dimensionSheet() const
 {
     DimensionSheet sheet;
     sheet.title = windowTitle();
-    auto withUnit = [](const QString &what) { return what + QStringLiteral(" (") + kWrittenUnit.toString() + u')'; };
+    auto inCentimetres = [](const QString &what) {
+        return what + QStringLiteral(" (") + kWrittenUnit.toString() + u')';
+    };
     sheet.frequency = {static_cast<const QLabel *>(m_widgets[indexOf(u"Label14")])->text(),
                        m_frequency.value_or(m_freq->text())};
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         const QString what = m_results[i]->accessibleName();
-        sheet.dimensions[i] = {withUnit(what.isEmpty() ? m_totalCaption->text() : what), m_results[i]->text()};
+        sheet.dimensions[i] = {inCentimetres(what.isEmpty() ? m_totalCaption->text() : what),
+                               m_results[i]->text()};
     }
     return sheet;
 }

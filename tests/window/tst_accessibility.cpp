@@ -2,6 +2,7 @@
 #include "vesk.h"
 
 #include "appscopes.h"
+#include "typecalculate.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -25,14 +26,6 @@ QStringList labelledBy(QAccessibleInterface *control)
     for (const auto &[label, relation] : control->relations(QAccessible::Label))
         names << label->object()->objectName();
     return names;
-}
-
-void calculate(Vesk &vesk, const QString &text)
-{
-    auto *freq = vesk.findChild<QLineEdit *>(QStringLiteral("Freq"));
-    freq->clear();
-    QTest::keyClicks(freq, text);
-    QTest::mouseClick(vesk.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
 }
 
 // The notification that announces the results, among the window's

@@ -2,6 +2,7 @@
 #include "vesk.h"
 
 #include "appscopes.h"
+#include "typecalculate.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,14 +32,6 @@ private slots:
 };
 
 namespace {
-
-void calculate(Vesk &vesk, const QString &text)
-{
-    auto *freq = vesk.findChild<QLineEdit *>(QStringLiteral("Freq"));
-    freq->clear();
-    QTest::keyClicks(freq, text);
-    QTest::mouseClick(vesk.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
-}
 
 // The lines of the sheet, each what it measures and its value.
 QString lines(const QStringList &values, const QString &frequency)

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vesk.h"
 
+#include "typecalculate.h"
+
 #include <QImage>
-#include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -41,9 +41,7 @@ void TestPrintedSheet::initTestCase()
     QVERIFY(m_folder.isValid());
     Vesk vesk;
     vesk.setLocale(QLocale(QLocale::French, QLocale::France));
-    auto *freq = vesk.findChild<QLineEdit *>(QStringLiteral("Freq"));
-    QTest::keyClicks(freq, QStringLiteral("144"));
-    QTest::mouseClick(vesk.findChild<QPushButton *>(QStringLiteral("Command1")), Qt::LeftButton);
+    calculate(vesk, QStringLiteral("144"));
     m_pdf = m_folder.filePath(QStringLiteral("sheet.pdf"));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -2,6 +2,7 @@
 #include "vesk.h"
 
 #include "appscopes.h"
+#include "typecalculate.h"
 
 #include "contrast.h"
 
@@ -70,13 +71,6 @@ QLineEdit *freq(const Vesk &vesk)
 QPushButton *button(const Vesk &vesk, const char *name)
 {
     return vesk.findChild<QPushButton *>(QLatin1String(name));
-}
-
-void calculate(Vesk &vesk, const QString &text)
-{
-    freq(vesk)->clear();
-    QTest::keyClicks(freq(vesk), text);
-    QTest::mouseClick(button(vesk, "Command1"), Qt::LeftButton);
 }
 
 const QStringList kZeros(12, QStringLiteral("0"));

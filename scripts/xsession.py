@@ -8,46 +8,149 @@ window to be drawn, checks its title, closes it, and exits 0 only when the
 command then ends with status 0:
 
     xsession.py [--title TITLE] [--timeout SECONDS] -- COMMAND [ARGUMENT...]
+
+or, with --run, only runs the command with that Xvfb as its display and
+exits with the command's status, once the server has ended:
+
+    xsession.py --run -- COMMAND [ARGUMENT...]
+
+When the server cannot start, it says so in one line, beginning "Xvfb", and
+exits 1.
 """
 
 import argparse
+import ctypes
 import os
+import select
+import shutil
+import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 from Xlib import X, display as xdisplay
 from Xlib.protocol import event as xevent
 
+# How long the server has to say which display it took.
+START_TIMEOUT = 30
+# In a /tmp of its own: a tmpfs mounted over /tmp in a mount namespace whose
+# mounts do not reach the machine's.
+PRIVATE_TMP = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+               'mount -t tmpfs xsession /tmp && exec "$@"', "sh"]
+
+
+class XSessionError(Exception):
+    """The X server could not start; the message says why, in one line."""
+
+
+def private_tmp_works():
+    """Whether this process may give the server a /tmp of its own. Root may,
+    unless its root directory is no mount point (a plain chroot) or it lacks
+    the capability to mount (most containers)."""
+    if os.geteuid() != 0 or not shutil.which("unshare"):
+        return False
+    probe = subprocess.run(PRIVATE_TMP + ["true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    return probe.returncode == 0
+
+
+def end_with_parent():
+    """In the server's process before it starts: it is sent SIGTERM, and so
+    removes its files, if the process that started it dies first."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def last_words(log):
+    """The line of the server's own output that says why it stopped: the
+    last one, without its "(EE)" marks, that is more than a heading."""
+    log.seek(0)
+    lines = [line.replace("(EE)", "").strip() for line in log.read().decode(errors="replace").splitlines()]
+    lines = [line for line in lines if line and line != "Fatal server error:"]
+    return lines[-1] if lines else "it printed nothing"
+
 
 class XSession:
     def __init__(self):
-        read, write = os.pipe()
+        if not shutil.which("Xvfb"):
+            raise XSessionError("Xvfb is missing: apt-get install xvfb")
         # -noreset: the server stays up between the programs started on it.
-        server = ["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24", "-br", "-noreset",
+        server = ["Xvfb", "-displayfd", "", "-screen", "0", "1280x1024x24", "-br", "-noreset",
                   "-nolisten", "tcp"]
-        if os.geteuid() == 0:
-            # As root (in CI), in a /tmp of its own, which goes with it: the lock
-            # and socket files it makes there never stay behind on the machine,
-            # however it ends. Clients reach it through its abstract socket.
-            server = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
-                      'mount -t tmpfs xsession /tmp && exec "$@"', "sh"] + server
-        self.server = subprocess.Popen(server, pass_fds=[write], stdout=subprocess.DEVNULL,
-                                       stderr=subprocess.DEVNULL)
-        os.close(write)
-        with os.fdopen(read) as pipe:
-            self.name = ":" + pipe.readline().strip()
-        self.conn = xdisplay.Display(self.name)
+        # As root (in CI), in a /tmp of its own where it can have one, which
+        # goes with it: the lock and socket files it makes there never stay
+        # behind on the machine, however it ends. Clients reach it through its
+        # abstract socket. Elsewhere, in the ordinary /tmp, from which it
+        # removes its files when it ends, and this removes what it left.
+        self.private = private_tmp_works()
+        if self.private:
+            server = PRIVATE_TMP + server
+        self.log = tempfile.TemporaryFile()
+        self.made_socket_dir = not os.path.exists("/tmp/.X11-unix")
+        read, write = os.pipe()
+        server[server.index("-displayfd") + 1] = str(write)
+        try:
+            self.server = subprocess.Popen(server, pass_fds=[write], stdout=self.log, stderr=self.log,
+                                           preexec_fn=end_with_parent)
+        except OSError as error:
+            raise XSessionError(f"Xvfb could not be started: {error.strerror}") from None
+        finally:
+            os.close(write)
+        number = b""
+        deadline = time.monotonic() + START_TIMEOUT
+        try:
+            while not number.endswith(b"\n") and time.monotonic() < deadline:
+                if select.select([read], [], [], max(0.0, deadline - time.monotonic()))[0]:
+                    chunk = os.read(read, 16)
+                    if not chunk:
+                        break
+                    number += chunk
+        finally:
+            os.close(read)
+        if not number.strip().isdigit():
+            self.stop()
+            if self.server.returncode not in (None, 0, -signal.SIGTERM):
+                raise XSessionError(f"Xvfb could not start: {last_words(self.log)}")
+            raise XSessionError(f"Xvfb did not say which display it took within {START_TIMEOUT} s: "
+                                f"{last_words(self.log)}")
+        self.number = number.strip().decode()
+        self.name = ":" + self.number
+        try:
+            self.conn = xdisplay.Display(self.name)
+        except Exception as error:
+            self.stop()
+            raise XSessionError(f"Xvfb started on {self.name}, but does not answer: {error}") from None
         self.conn.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
         self.conn.sync()
+
+    def stop(self):
+        """Ends the server, and removes what it left in the ordinary /tmp."""
+        if self.server.poll() is None:
+            self.server.terminate()
+            try:
+                self.server.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.server.kill()
+                self.server.wait()
+        if not self.private and getattr(self, "number", None):
+            for path in (f"/tmp/.X{self.number}-lock", f"/tmp/.X11-unix/X{self.number}"):
+                try:
+                    os.remove(path)
+                except FileNotFoundError:
+                    pass
+            if self.made_socket_dir:
+                try:
+                    os.rmdir("/tmp/.X11-unix")
+                except OSError:
+                    pass
 
     def __enter__(self):
         return self
 
     def __exit__(self, *exc):
         self.conn.close()
-        self.server.terminate()
-        self.server.wait()
+        self.stop()
+        self.log.close()
 
     def environment(self):
         """The environment for a program to show its windows here, with no
@@ -106,7 +209,10 @@ def show_and_close(session, command, title, timeout):
     """Starts the command here, waits for its window to be drawn, checks its
     title and closes it; returns a failure message, or None when the command
     then ended with status 0."""
-    process = subprocess.Popen(command, env=session.environment())
+    try:
+        process = subprocess.Popen(command, env=session.environment())
+    except OSError as error:
+        return f"{command[0]}: {error.strerror}"
     try:
         deadline = time.monotonic() + timeout
         window = session.wait_for_map(deadline, process)
@@ -127,13 +233,33 @@ def show_and_close(session, command, title, timeout):
     return None
 
 
+def run(session, command):
+    """The command's status, run with this session as its display."""
+    try:
+        return subprocess.run(command, env=session.environment()).returncode
+    except OSError as error:
+        print(f"FAIL: {command[0]}: {error.strerror}", file=sys.stderr)
+        return 127
+
+
 def main():
     parser = argparse.ArgumentParser(description="Shows a command's window on a private Xvfb, then closes it.")
     parser.add_argument("--title")
     parser.add_argument("--timeout", type=float, default=60)
+    parser.add_argument("--run", action="store_true", help="only run the command on the Xvfb")
     parser.add_argument("command", nargs="+")
     args = parser.parse_args()
-    with XSession() as session:
+    # A signal that ends this script ends the server too, through stop().
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+        signal.signal(number, lambda number, frame: sys.exit(128 + number))
+    try:
+        session = XSession()
+    except XSessionError as error:
+        print("FAIL:", error, file=sys.stderr)
+        sys.exit(1)
+    with session:
+        if args.run:
+            sys.exit(run(session, args.command))
         failure = show_and_close(session, args.command, args.title, args.timeout)
     if failure:
         print("FAIL:", failure)

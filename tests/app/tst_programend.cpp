@@ -58,13 +58,17 @@ void TestProgramEnd::initTestCase()
     m_compositor.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
     m_compositor.start(weston, {"--backend=headless-backend.so", "--shell=kiosk-shell.so", "--idle-time=0",
                                 QString("--socket=%1").arg(kSocket), "--no-config"});
-    QVERIFY2(m_compositor.waitForStarted(), "weston did not start");
+    QVERIFY2(m_compositor.waitForStarted(), qPrintable("weston could not be started: " + m_compositor.errorString()));
     const QString socket = QDir(m_runtimeDir->path()).filePath(kSocket);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket) || m_compositor.state() == QProcess::NotRunning, 10000);
     if (!QFileInfo::exists(socket)) {
+        // In one line, what weston last said: why it stopped, as a rule.
         QFile file(log);
-        const QByteArray output = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-        QFAIL(qPrintable("weston made no socket:\n" + QString::fromLocal8Bit(output)));
+        const QByteArray output = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+        const QByteArray why = output.isEmpty() ? "it printed nothing" : output.mid(output.lastIndexOf('\n') + 1);
+        QFAIL(qPrintable(QString("weston could not start (%1): %2")
+                             .arg(m_compositor.state() == QProcess::NotRunning ? "it ended" : "no socket in 10 s",
+                                  QString::fromLocal8Bit(why))));
     }
 }
 

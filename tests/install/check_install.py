@@ -22,7 +22,7 @@ sys.dont_write_bytecode = True
 
 APP_ID = "fr.orsendil.Vesk"
 TITLE = "Calcul antenne VESK - Orsendil"
-TOOLS = ["desktop-file-validate", "appstreamcli", "Xvfb", "dbus-run-session"]
+TOOLS = ["desktop-file-validate", "appstreamcli", "Xvfb", "dbus-run-session", "dbus-daemon"]
 
 
 def fail(message):
@@ -63,11 +63,15 @@ def check(prefix):
             fail(" ".join(command))
 
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-    from xsession import XSession, show_and_close
+    from xsession import XSession, XSessionError, show_and_close
 
+    try:
+        session = XSession()
+    except XSessionError as error:
+        fail(error)
     # As a desktop session starts it, with a session bus of its own; and with
     # no bus at all, where Qt finds none to talk to.
-    with XSession() as session:
+    with session:
         for where, command in (("in a session bus", ["dbus-run-session", "--", binary]),
                                ("with no bus", [binary])):
             failure = show_and_close(session, command, TITLE, 20)

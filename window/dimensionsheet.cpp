@@ -56,9 +56,15 @@ QString sheetHtml(const DimensionSheet &sheet)
 QString sheetFileName(const DimensionSheet &sheet)
 {
     // Only what every file system takes: the decimal separator, whatever it
-    // is, becomes a hyphen.
+    // is, becomes a hyphen, and so does each half of a character outside the
+    // Basic Multilingual Plane. Before the first "Calculer" the frequency is
+    // whatever the box holds, up to 32767 characters, where a file name may
+    // have 255 bytes: its first 32 characters name the file, in at most 3
+    // bytes each.
+    constexpr qsizetype kLongestFrequency = 32;
     QString frequency;
-    for (const QChar c : sheet.frequency.value)
+    for (const QChar c : QStringView(sheet.frequency.value).first(
+             std::min(sheet.frequency.value.size(), kLongestFrequency)))
         frequency += c.isLetterOrNumber() ? c : u'-';
     return QStringLiteral("antenne-%1-MHz.pdf").arg(frequency);
 }

@@ -29,6 +29,8 @@ private slots:
     void offersTheMenuOverTheWindow_data();
     void offersTheMenuOverTheWindow();
     void printsOnePage();
+    void namesTheFileAfterTheFrequency_data();
+    void namesTheFileAfterTheFrequency();
 };
 
 namespace {
@@ -183,6 +185,37 @@ void TestDimensionSheet::printsOnePage()
     const QByteArray content = pdf.readAll();
     QVERIFY(content.startsWith("%PDF"));
     QCOMPARE(content.count("/Type /Page\n") + content.count("/Type /Page "), 1);
+}
+
+void TestDimensionSheet::namesTheFileAfterTheFrequency_data()
+{
+    QTest::addColumn<QString>("frequency");
+    QTest::addColumn<QString>("expected"); // none: only within bounds
+
+    QTest::newRow("whole") << "144" << "antenne-144-MHz.pdf";
+    QTest::newRow("decimal comma") << "144,5" << "antenne-144-5-MHz.pdf";
+    QTest::newRow("decimal point") << "144.5" << "antenne-144-5-MHz.pdf";
+    QTest::newRow("before Calculer: what the box holds") << "1/2\\:*?\"<>|" << "antenne-1-2---------MHz.pdf";
+    QTest::newRow("a full box of digits") << QString(32767, u'9') << QString();
+    QTest::newRow("a full box of accented letters") << QString(32767, u'é') << QString();
+    QTest::newRow("a full box of emoji") << QString::fromUtf16(u"\U0001F4E1").repeated(32767 / 2) << QString();
+}
+
+void TestDimensionSheet::namesTheFileAfterTheFrequency()
+{
+    QFETCH(QString, frequency);
+    QFETCH(QString, expected);
+
+    DimensionSheet sheet;
+    sheet.frequency.value = frequency;
+    const QString name = sheetFileName(sheet);
+    if (!expected.isNull())
+        QCOMPARE(name, expected);
+    // Within what every file system takes: 255 bytes (ext4) and 255 UTF-16
+    // units (NTFS), of whole characters.
+    QVERIFY2(name.toUtf8().size() <= 255 && name.size() <= 255, qPrintable(QString::number(name.toUtf8().size())));
+    QVERIFY(name.startsWith(u"antenne-") && name.endsWith(u"-MHz.pdf"));
+    QVERIFY(!name.contains(u'/') && !name.contains(u'\\') && name.isValidUtf16());
 }
 
 QTEST_MAIN(TestDimensionSheet)

@@ -8,7 +8,10 @@
 #     without sudo, then as a user who has sudo but may not use it (both
 #     must print the one apt-get line to run as root); as root,
 #     ./scripts/run.sh (its window shown on a private Xvfb, then closed: the
-#     program must end with status 0), then ./scripts/test.sh;
+#     program must end with status 0), then ./scripts/test.sh; both again
+#     in a plain chroot, whose root is no mount point, and without
+#     CAP_SYS_ADMIN, as in a container; then both as an ordinary account, in
+#     a clone of its own, the packages being installed;
 #   Debian 12 with the package dbus: ./scripts/test.sh, ./scripts/run.sh,
 #     ./scripts/test-sanitized.sh, and packaging/check-deb.sh;
 #   Debian 13, before any package is added: ./scripts/test.sh as root, then
@@ -67,14 +70,24 @@ mount -t tmpfs -o mode=0700 vesk-fresh "$work"
 title="Calcul antenne VESK - Orsendil"
 started=$SECONDS
 
-# in_root ROOT COMMAND: runs the shell command as root in ROOT, from the
-# clone (or /srv, in a root that has none), with a plain environment (and the display it was given, if any), in
-# namespaces of its own; the command stops at its first failure.
-# The root is made a mount point of its own, as on a real system, so that
-# what runs there can make mounts private (the Xvfb of the tests does).
+# in_root [HOW] ROOT COMMAND: runs the shell command as root in ROOT, from
+# the clone (or /srv, in a root that has none), with a plain environment (and
+# the display it was given, if any), in namespaces of its own; the command
+# stops at its first failure. HOW is where people build and test:
+#   (none)           the root is a mount point of its own, as on a real system
+#                    or in a schroot, so that what runs there can make mounts
+#                    private (the Xvfb of the tests does);
+#   --plain          a plain chroot, as pbuilder makes: the root is a folder;
+#   --no-sys-admin   as in a container that withholds CAP_SYS_ADMIN (Docker's
+#                    default): no mount, no namespace can be made there.
 in_root() {
+    local how=""
+    case $1 in --plain | --no-sys-admin) how=$1; shift ;; esac
+    local bind='mount --rbind "$1" "$1" && ' drop=()
+    [ "$how" = --plain ] && bind=""
+    [ "$how" = --no-sys-admin ] && drop=(setpriv --bounding-set=-sys_admin --inh-caps=-sys_admin)
     unshare --mount --pid --fork --kill-child --mount-proc="$1/proc" \
-        bash -c 'mount --rbind "$1" "$1" && exec "${@:2}"' in_root "$1" \
+        bash -c "$bind"'exec "${@:2}"' in_root "$1" "${drop[@]}" \
         chroot "$1" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         HOME=/root LANG=C.UTF-8 ${DISPLAY:+DISPLAY=$DISPLAY} \
         ${VESK_HOMEPAGE_URL:+VESK_HOMEPAGE_URL=$VESK_HOMEPAGE_URL} \
@@ -125,12 +138,13 @@ make_root() {
     git clone -q --no-local "$PWD" "$root/srv/vesk"
 }
 
-# shows_window ROOT COMMAND: the program that the command starts in ROOT
-# must show its window on a private Xvfb and end with status 0 once that
-# window is closed. The first start builds it, hence the long wait.
+# shows_window [HOW] ROOT COMMAND: the program that the command starts in
+# ROOT (as in_root runs it) must show its window on a private Xvfb and end
+# with status 0 once that window is closed. The first start builds it, hence
+# the long wait.
 shows_window() {
     scripts/xsession.py --title "$title" --timeout 1200 -- \
-        bash -c 'in_root "$@"' in_root "$1" "$2"
+        bash -c 'in_root "$@"' in_root "$@"
 }
 
 # refused NAME ROOT: ./scripts/run.sh, as the account NAME, must stop with
@@ -162,6 +176,20 @@ bookworm() {
         refused "$root"
     step "$root" "Debian 12: ./scripts/run.sh" shows_window "$root" "./scripts/run.sh"
     step "$root" "Debian 12: ./scripts/test.sh" in_root "$root" "./scripts/test.sh"
+    # Where builders also build: a plain chroot, a container without
+    # CAP_SYS_ADMIN, an ordinary account once root has installed the packages.
+    local how where
+    for how in --plain --no-sys-admin; do
+        where=$([ "$how" = --plain ] && echo "in a plain chroot" || echo "without CAP_SYS_ADMIN")
+        step "$root" "Debian 12 $where: ./scripts/test.sh" in_root "$how" "$root" "./scripts/test.sh"
+        step "$root" "Debian 12 $where: ./scripts/run.sh" shows_window "$how" "$root" "./scripts/run.sh"
+    done
+    step "$root" "Debian 12: an ordinary account's clone" in_root "$root" \
+        "git clone -q /srv/vesk /home/newcomer/vesk && chown -R newcomer: /home/newcomer/vesk"
+    step "$root" "Debian 12 as an ordinary account: ./scripts/test.sh" in_root "$root" \
+        "cd /home/newcomer/vesk && runuser -u newcomer -- ./scripts/test.sh"
+    step "$root" "Debian 12 as an ordinary account: ./scripts/run.sh" shows_window "$root" \
+        "cd /home/newcomer/vesk && exec runuser -u newcomer -- ./scripts/run.sh"
     step "$root" "Debian 12: the package dbus installed" in_root "$root" \
         "apt-get install -y -q --no-install-recommends dbus && test -e /var/lib/dbus/machine-id"
     step "$root" "Debian 12 with dbus: ./scripts/test.sh" in_root "$root" "./scripts/test.sh"

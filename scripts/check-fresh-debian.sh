@@ -184,8 +184,9 @@ bookworm() {
         step "$root" "Debian 12 $where: ./scripts/test.sh" in_root "$how" "$root" "./scripts/test.sh"
         step "$root" "Debian 12 $where: ./scripts/run.sh" shows_window "$how" "$root" "./scripts/run.sh"
     done
-    step "$root" "Debian 12: an ordinary account's clone" in_root "$root" \
-        "git clone -q /srv/vesk /home/newcomer/vesk && chown -R newcomer: /home/newcomer/vesk"
+    step "$root" "Debian 12: an ordinary account's clone" bash -c \
+        'git clone -q --no-local "$PWD" "$1/home/newcomer/vesk" && in_root "$1" "chown -R newcomer: /home/newcomer/vesk"' \
+        clone "$root"
     step "$root" "Debian 12 as an ordinary account: ./scripts/test.sh" in_root "$root" \
         "cd /home/newcomer/vesk && runuser -u newcomer -- ./scripts/test.sh"
     step "$root" "Debian 12 as an ordinary account: ./scripts/run.sh" shows_window "$root" \

@@ -30,7 +30,10 @@ QByteArray run(const QString &program, const QStringList &arguments)
     QProcess process;
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
+        qFatal("%s failed: %s", qPrintable(program),
+               qPrintable(process.error() == QProcess::FailedToStart
+                              ? process.errorString()
+                              : QString::fromLocal8Bit(process.readAllStandardError().simplified())));
     return process.readAllStandardOutput();
 }
 

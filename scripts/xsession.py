@@ -24,6 +24,7 @@ import os
 import select
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -133,11 +134,25 @@ class XSession:
                 self.server.kill()
                 self.server.wait()
         if not self.private and getattr(self, "number", None):
-            for path in (f"/tmp/.X{self.number}-lock", f"/tmp/.X11-unix/X{self.number}"):
-                try:
-                    os.remove(path)
-                except FileNotFoundError:
-                    pass
+            # It removes its files itself unless it was killed; and once it
+            # has ended, another server may take its number: only a socket
+            # that nobody listens on any more, and a lock that names it, are
+            # its own.
+            listening = f"/tmp/.X11-unix/X{self.number}"
+            try:
+                with socket.socket(socket.AF_UNIX) as probe:
+                    probe.connect(listening)
+            except ConnectionRefusedError:
+                os.remove(listening)
+            except OSError:
+                pass
+            lock = f"/tmp/.X{self.number}-lock"
+            try:
+                with open(lock) as text:
+                    if text.read().strip() == str(self.server.pid):
+                        os.remove(lock)
+            except OSError:
+                pass
             if self.made_socket_dir:
                 try:
                     os.rmdir("/tmp/.X11-unix")
@@ -148,7 +163,10 @@ class XSession:
         return self
 
     def __exit__(self, *exc):
-        self.conn.close()
+        try:
+            self.conn.close()
+        except Exception:
+            pass  # a server that ended first has closed it
         self.stop()
         self.log.close()
 

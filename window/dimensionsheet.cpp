@@ -7,7 +7,9 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPrinter>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <algorithm>
 
@@ -99,11 +101,36 @@ void printSheet(const DimensionSheet &sheet, QPrinter *printer, QSizeF pictureSi
     drawPicture(&painter, picture);
     y = picture.bottom() + 16 * point;
 
+    // The table as wide as the picture, ruled, each caption on the left and each
+    // value in one column on the right, read at arm's length in the
+    // workshop: room to spare between the widest caption and its value.
     QTextDocument table;
     table.documentLayout()->setPaintDevice(printer);
     table.setDefaultFont(font);
-    table.setHtml(sheetHtml(sheet));
-    table.setTextWidth(area.width() / 2);
+    table.setDocumentMargin(0);
+    table.setTextWidth(picture.width());
+    QTextTableFormat format;
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 70),
+                                      QTextLength(QTextLength::PercentageLength, 30)});
+    format.setBorderCollapse(true);
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderBrush(Qt::black);
+    format.setCellSpacing(0);
+    format.setCellPadding(4);
+    QTextCursor cursor(&table);
+    QTextTable *rows = cursor.insertTable(int(sheet.dimensions.size()) + 1, 2, format);
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    int row = 0;
+    forEachLine(sheet, [&](const DimensionSheet::Line &line) {
+        rows->cellAt(row, 0).firstCursorPosition().insertText(line.what);
+        QTextCursor value = rows->cellAt(row, 1).firstCursorPosition();
+        value.setBlockFormat(right);
+        value.insertText(line.value);
+        ++row;
+    });
     painter.translate(0, y);
     table.drawContents(&painter);
 }

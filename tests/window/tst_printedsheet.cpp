@@ -4,10 +4,14 @@
 #include "typecalculate.h"
 
 #include <QImage>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 // The sheet as a PDF reader shows it: read back with poppler's tools.
 class TestPrintedSheet : public QObject
@@ -17,6 +21,7 @@ class TestPrintedSheet : public QObject
 private slots:
     void initTestCase();
     void holdsTheTextAndThePicture();
+    void tableReadsAtArmsLength();
 
 private:
     QTemporaryDir m_folder;
@@ -81,6 +86,47 @@ void TestPrintedSheet::holdsTheTextAndThePicture()
             sky += page.pixelColor(x, y) == QColor(36, 173, 209);
     }
     QVERIFY2(sky > upper / 10, qPrintable(QString::number(sky)));
+}
+
+void TestPrintedSheet::tableReadsAtArmsLength()
+{
+    // Each word where a reader sees it, in points from the page's corner.
+    const QString boxes = QString::fromUtf8(run(QStringLiteral(PDFTOTEXT), {QStringLiteral("-bbox"), m_pdf, QStringLiteral("-")}));
+    struct Word
+    {
+        QRectF box;
+        QString text;
+    };
+    QList<Word> words;
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    for (const QRegularExpressionMatch &match : word.globalMatch(boxes)) {
+        words.append({QRectF(QPointF(match.captured(1).toDouble(), match.captured(2).toDouble()),
+                             QPointF(match.captured(3).toDouble(), match.captured(4).toDouble())),
+                      match.captured(5)});
+    }
+    const double pageWidth = QPageSize(QPageSize::A4).rect(QPageSize::Point).width();
+
+    // The table's rows: a caption ending in "(cm)", then its value.
+    int rows = 0;
+    std::optional<double> valuesRight;
+    for (qsizetype i = 0; i + 1 < words.size(); ++i) {
+        if (words[i].text != u"(cm)" || words[i + 1].box.top() > words[i].box.bottom())
+            continue; // a caption in the picture, or the last word of a line
+        const Word &unit = words[i], &value = words[i + 1];
+        ++rows;
+        // At least an em of the 11 pt text between caption and value.
+        QVERIFY2(value.box.left() - unit.box.right() >= 11,
+                 qPrintable(QString("%1: %2 pt").arg(value.text).arg(value.box.left() - unit.box.right())));
+        QVERIFY2(value.box.height() >= 11, qPrintable(QString::number(value.box.height())));
+        // The values in one column, aligned on their right.
+        if (!valuesRight)
+            valuesRight = value.box.right();
+        QVERIFY2(qAbs(value.box.right() - *valuesRight) < 0.5, qPrintable(value.text));
+    }
+    QCOMPARE(rows, 12);
+    // Over the width of the page, not a third of it.
+    QVERIFY2(*valuesRight > pageWidth / 2, qPrintable(QString::number(*valuesRight)));
 }
 
 QTEST_MAIN(TestPrintedSheet)

@@ -165,6 +165,11 @@ std::u16string numberText(double value, const NumberSymbols &symbols)
     return std::u16string(begin, out);
 }
 
+std::u16string frequencyText(std::u16string_view frequencyText, const NumberSymbols &symbols)
+{
+    return numberText(leadingNumber(frequencyText), symbols);
+}
+
 std::array<std::u16string, kDimensionFields.size()> calculationTexts(std::u16string_view frequencyText,
                                                                      const NumberSymbols &symbols)
 {

@@ -31,6 +31,9 @@ double leadingNumber(std::u16string_view text);
 // cannot give to 15 digits, are written as "1,2E+20".
 std::u16string numberText(double value, const NumberSymbols &symbols);
 
+// The frequency that the text gives "Calculer", written as the dimensions are.
+std::u16string frequencyText(std::u16string_view frequencyText, const NumberSymbols &symbols);
+
 // What "Calculer" writes for the text of the frequency box: the twelve
 // dimensions as text, in the order of kDimensionFields, or "0" in every field
 // when the text gives no frequency greater than 0.

@@ -32,5 +32,7 @@ std::array<QString, kDimensionFields.size()> calculationTexts(QStringView freque
 
 QString frequencyText(QStringView frequencyText, const QLocale &locale)
 {
-    return numberText(leadingNumber(frequencyText), locale);
+    const QString point = locale.decimalPoint();
+    const QString minus = locale.negativeSign();
+    return toQString(decimaltext::frequencyText(toView(frequencyText), {toView(point), toView(minus)}));
 }

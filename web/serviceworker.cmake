@@ -1,0 +1,14 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Writes the site's service worker: the files it keeps, and a version that
+# is their digest, so that any change of any of them is a new version.
+set(contents "")
+set(names "")
+foreach(file IN LISTS FILES)
+    file(SHA256 ${SITE}/${file} digest)
+    string(APPEND contents "${file} ${digest}\n")
+    list(APPEND names "\"${file}\"")
+endforeach()
+string(SHA256 VERSION "${contents}")
+string(SUBSTRING ${VERSION} 0 16 VERSION)
+list(JOIN names ", " FILES)
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)

@@ -44,8 +44,8 @@ class _QuietHandler(http.server.SimpleHTTPRequestHandler):
 class Server:
     """A folder served on 127.0.0.1, on a port of its own, until stopped."""
 
-    def __init__(self, folder, port=0):
-        handler = functools.partial(_QuietHandler, directory=folder)
+    def __init__(self, folder, port=0, handler=None):
+        handler = functools.partial(handler or _QuietHandler, directory=folder)
         self._server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.port = self._server.server_address[1]
         self.url = f"http://127.0.0.1:{self.port}/"

@@ -51,7 +51,7 @@ def visit(site):
     sent = [0]
     files = {}
 
-    class Counting(browser._QuietHandler):
+    class Counting(browser.QuietHandler):
         def setup(self):
             super().setup()
             self.wfile = CountingWriter(self.wfile, sent)

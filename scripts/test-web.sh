@@ -19,5 +19,5 @@ cp tests/web/package.json tests/web/package-lock.json build-web/npm/
 (cd build-web/npm && npm_config_cache="${XDG_CACHE_HOME:-$HOME/.cache}/vesk/npm" \
     npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
 
-./scripts/build-web.sh -DBUILD_TESTING=ON -DVESK_AXE="$PWD/build-web/npm/node_modules/axe-core/axe.min.js"
+VESK_WARNINGS_AS_ERRORS=ON ./scripts/build-web.sh -DBUILD_TESTING=ON -DVESK_AXE="$PWD/build-web/npm/node_modules/axe-core/axe.min.js"
 ctest --test-dir build-web/wasm --output-on-failure --no-tests=error "$@"

@@ -32,7 +32,7 @@ def frequency_texts():
         return json.load(table)["rows"]
 
 
-class _QuietHandler(http.server.SimpleHTTPRequestHandler):
+class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
                       ".js": "text/javascript"}
@@ -45,7 +45,7 @@ class Server:
     """A folder served on 127.0.0.1, on a port of its own, until stopped."""
 
     def __init__(self, folder, port=0, handler=None):
-        handler = functools.partial(handler or _QuietHandler, directory=folder)
+        handler = functools.partial(handler or QuietHandler, directory=folder)
         self._server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.port = self._server.server_address[1]
         self.url = f"http://127.0.0.1:{self.port}/"

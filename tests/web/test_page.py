@@ -196,6 +196,12 @@ class WithNoNetwork(PageTest):
         self.calculate("144")
         self.assertEqual(self.results(), FRENCH_144)
 
+    def test_the_browser_can_add_it_to_the_home_screen(self):
+        self.open()
+        self.wait_until_kept()
+        self.assertEqual(self.cdp("Page.getAppManifest").get("errors"), [])
+        self.assertEqual(self.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
+
     def test_a_new_version_replaces_the_kept_one_on_the_next_visit(self):
         copy = tempfile.mkdtemp(prefix="vesk-site-")
         self.addCleanup(shutil.rmtree, copy, ignore_errors=True)

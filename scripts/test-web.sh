@@ -13,11 +13,11 @@ require_packages "${WEB_TEST_PACKAGES[@]}"
 command -v npm >/dev/null || require_packages npm
 
 # axe-core, as the lock file has it, into the build folder; npm's cache in
-# this program's own.
+# this program's own, which later runs take it from with no network.
 mkdir -p build-web/npm
 cp tests/web/package.json tests/web/package-lock.json build-web/npm/
 (cd build-web/npm && npm_config_cache="${XDG_CACHE_HOME:-$HOME/.cache}/vesk/npm" \
-    npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+    npm ci --prefer-offline --no-audit --no-fund --ignore-scripts --loglevel=error)
 
 VESK_WARNINGS_AS_ERRORS=ON ./scripts/build-web.sh -DBUILD_TESTING=ON -DVESK_AXE="$PWD/build-web/npm/node_modules/axe-core/axe.min.js"
 ctest --test-dir build-web/wasm --output-on-failure --no-tests=error "$@"

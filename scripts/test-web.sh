@@ -12,6 +12,13 @@ require_packages "${WEB_TEST_PACKAGES[@]}"
 # npm comes with Node.js where that is not Debian's own.
 command -v npm >/dev/null || require_packages npm
 
+# chromedriver reaches Chromium at "localhost", which a system without
+# /etc/hosts (a bare debootstrap root of Debian 12) gives no address.
+if ! getent hosts localhost >/dev/null; then
+    echo "The name localhost has no address here (no /etc/hosts?); chromedriver needs it." >&2
+    exit 1
+fi
+
 # axe-core, as the lock file has it, into the build folder; npm's cache in
 # this program's own, which later runs take it from with no network.
 mkdir -p build-web/npm

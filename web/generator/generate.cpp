@@ -24,6 +24,7 @@
 #include <QSvgGenerator>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <vector>
 

@@ -74,3 +74,16 @@ WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine64 fonts-dejavu-core)
 # Debian's wine64 puts its loader and server in /usr/lib/wine, not on the PATH.
 WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+
+# Building the web page: the native generator, which draws the window's
+# picture as SVG (Qt's SVG module, DejaVu for the offscreen platform), and
+# emscripten for the WebAssembly.
+WEB_BUILD_PACKAGES=("${BUILD_PACKAGES[@]}" qt6-svg-dev fonts-dejavu-core emscripten)
+# And testing it in headless Chromium, driven by Selenium; npm brings axe-core.
+WEB_TEST_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" chromium chromium-driver python3-selenium)
+
+# emcc runs on Node.js and needs Debian's acorn, which a Node.js that is not
+# Debian's does not look for by itself.
+web_environment() {
+    export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+}

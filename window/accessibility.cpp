@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <numeric>
 #include <vector>
 
 namespace accessibility {
@@ -88,15 +89,6 @@ private:
     QString spoken() const { return text(QAccessible::Name); }
 };
 
-// Whether two controls lie on one line, as the eye reads: each one's middle
-// is level with the other. A picture behind a column of fields lies on no
-// line of theirs.
-bool onOneLine(const QRect &a, const QRect &b)
-{
-    auto within = [](int y, const QRect &r) { return y >= r.top() && y <= r.bottom(); };
-    return within(a.center().y(), b) && within(b.center().y(), a);
-}
-
 // The window, with its controls in the order the eye reads them: line by
 // line from the top, each line from the left. The order in which they were
 // made says what lies above what, not how they read.
@@ -124,25 +116,15 @@ public:
 private:
     std::vector<QAccessibleInterface *> children() const
     {
-        std::vector<QAccessibleInterface *> byTop;
-        for (int i = 0; i < QAccessibleWidget::childCount(); ++i)
-            byTop.push_back(QAccessibleWidget::child(i));
-        std::stable_sort(byTop.begin(), byTop.end(), [](QAccessibleInterface *a, QAccessibleInterface *b) {
-            return a->rect().top() < b->rect().top();
-        });
-        std::vector<std::vector<QAccessibleInterface *>> lines;
-        for (QAccessibleInterface *control : byTop) {
-            if (lines.empty() || !onOneLine(lines.back().front()->rect(), control->rect()))
-                lines.emplace_back();
-            lines.back().push_back(control);
+        std::vector<QAccessibleInterface *> controls;
+        std::vector<QRect> places;
+        for (int i = 0; i < QAccessibleWidget::childCount(); ++i) {
+            controls.push_back(QAccessibleWidget::child(i));
+            places.push_back(controls.back()->rect());
         }
         std::vector<QAccessibleInterface *> all;
-        for (auto &line : lines) {
-            std::stable_sort(line.begin(), line.end(), [](QAccessibleInterface *a, QAccessibleInterface *b) {
-                return a->rect().left() < b->rect().left();
-            });
-            all.insert(all.end(), line.begin(), line.end());
-        }
+        for (const std::size_t i : readingOrder(places))
+            all.push_back(controls[i]);
         // Last, where there is one: the notification, which nothing draws.
         if (auto *announcer = widget()->findChild<Announcer *>(QString(), Qt::FindDirectChildrenOnly)) {
             if (QAccessibleInterface *notification = announcer->notification())
@@ -184,6 +166,40 @@ void describeWindow(QWidget *window)
 void describeResultField(QLabel *label)
 {
     new Described(label, Described::As::ResultField);
+}
+
+namespace {
+
+// Whether two controls lie on one line, as the eye reads: each one's middle
+// is level with the other. A picture behind a column of fields lies on no
+// line of theirs.
+bool onOneLine(const QRect &a, const QRect &b)
+{
+    auto within = [](int y, const QRect &r) { return y >= r.top() && y <= r.bottom(); };
+    return within(a.center().y(), b) && within(b.center().y(), a);
+}
+
+} // namespace
+
+std::vector<std::size_t> readingOrder(const std::vector<QRect> &places)
+{
+    std::vector<std::size_t> byTop(places.size());
+    std::iota(byTop.begin(), byTop.end(), std::size_t(0));
+    std::stable_sort(byTop.begin(), byTop.end(),
+                     [&places](std::size_t a, std::size_t b) { return places[a].top() < places[b].top(); });
+    std::vector<std::vector<std::size_t>> lines;
+    for (const std::size_t control : byTop) {
+        if (lines.empty() || !onOneLine(places[lines.back().front()], places[control]))
+            lines.emplace_back();
+        lines.back().push_back(control);
+    }
+    std::vector<std::size_t> order;
+    for (auto &line : lines) {
+        std::stable_sort(line.begin(), line.end(),
+                         [&places](std::size_t a, std::size_t b) { return places[a].left() < places[b].left(); });
+        order.insert(order.end(), line.begin(), line.end());
+    }
+    return order;
 }
 
 QString withUnit(const QString &value)

@@ -2,7 +2,10 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QString>
+
+#include <vector>
 
 class QAccessibleInterface;
 class QLabel;
@@ -27,6 +30,11 @@ void describeWindow(QWidget *window);
 // centimètres"), so that no number is ever heard alone; that is also its
 // text, to be read by character. Call it before the label is given a name.
 void describeResultField(QLabel *label);
+
+// The order in which the eye reads controls at these places, as indexes
+// into them: line by line from the top, each line from the left. The order
+// in which they were made says what lies above what, not how they read.
+std::vector<std::size_t> readingOrder(const std::vector<QRect> &places);
 
 // A value as a screen reader says it: with its unit.
 QString withUnit(const QString &value);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculation.h"
 
+#include "decimaltext.h"
 #include "numbertext.h"
 
 #include <QLocale>
@@ -20,17 +21,18 @@ bool isResultField(QStringView name)
 
 std::array<QString, kDimensionFields.size()> calculationTexts(QStringView frequencyText, const QLocale &locale)
 {
-    const double frequency = leadingNumber(frequencyText);
-    const DimensionSet dimensions = frequency > 0 ? ComputeDimensions(frequency) : DimensionSet{};
     const QString point = locale.decimalPoint();
     const QString minus = locale.negativeSign();
+    const auto written = decimaltext::calculationTexts(toView(frequencyText), {toView(point), toView(minus)});
     std::array<QString, kDimensionFields.size()> texts;
-    for (std::size_t i = 0; i < kDimensionFields.size(); ++i)
-        texts[i] = numberText(dimensions.*kDimensionFields[i].value, point, minus);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = toQString(written[i]);
     return texts;
 }
 
 QString frequencyText(QStringView frequencyText, const QLocale &locale)
 {
-    return numberText(leadingNumber(frequencyText), locale);
+    const QString point = locale.decimalPoint();
+    const QString minus = locale.negativeSign();
+    return toQString(decimaltext::frequencyText(toView(frequencyText), {toView(point), toView(minus)}));
 }

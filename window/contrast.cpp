@@ -32,8 +32,14 @@ bool isDark(const QColor &background)
 
 QColor readableOn(const QColor &color, const QColor &background)
 {
-    const double designed = ratio(color, background);
-    if (designed >= kReadable || (!isDark(background) && designed >= kVisible))
+    if (!isDark(background) && ratio(color, background) >= kVisible)
+        return color;
+    return nearestReadable(color, background);
+}
+
+QColor nearestReadable(const QColor &color, const QColor &background)
+{
+    if (ratio(color, background) >= kReadable)
         return color;
     // Lightness a thousandth at a time away from the colour's own, both ways
     // at once: the first that reads, once rounded as it will be drawn, is the

@@ -26,4 +26,8 @@ bool isDark(const QColor &background);
 // eight bits a channel, so that what is measured is what is drawn.
 QColor readableOn(const QColor &color, const QColor &background);
 
+// The colour of the same hue and saturation as `color`, nearest in lightness,
+// that reads at 4.5:1 on `background`: the colour itself where it does.
+QColor nearestReadable(const QColor &color, const QColor &background);
+
 } // namespace contrast

@@ -67,6 +67,8 @@ struct Control
 inline constexpr QStringView kSpokenUnit = u"centimètres";
 inline constexpr QStringView kWrittenUnit = u"cm";
 
+inline constexpr QStringView kWindowTitle = u"Calcul antenne VESK - Orsendil";
+
 constexpr TwipRect kClientArea{0, 0, 5010, 6480};
 
 // Back to front: each control lies over the ones listed before it. The result

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "dimensionsheet.h"
 
+#include "controls.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QFontMetricsF>
@@ -35,6 +37,11 @@ void forEachLine(const DimensionSheet &sheet, Visit visit)
 }
 
 } // namespace
+
+QString sheetCaption(const QString &what)
+{
+    return what + QStringLiteral(" (") + controls::kWrittenUnit.toString() + u')';
+}
 
 QString sheetText(const DimensionSheet &sheet)
 {

@@ -30,6 +30,9 @@ struct DimensionSheet
     std::array<Line, kDimensionFields.size()> dimensions;
 };
 
+// What a line of the sheet says it gives, with the unit: "Element 1 (cm)".
+QString sheetCaption(const QString &what);
+
 // One line for the frequency, then one for each dimension: what it measures,
 // a tab, its value, so that a spreadsheet takes them as two columns.
 QString sheetText(const DimensionSheet &sheet);

@@ -130,7 +130,7 @@ Vesk::Vesk(QWidget *parent)
     accessibility::install();
     accessibility::describeWindow(this);
     m_announcer = new accessibility::Announcer(this);
-    setWindowTitle(QStringLiteral("Calcul antenne VESK - Orsendil"));
+    setWindowTitle(kWindowTitle.toString());
 
     for (std::size_t i = 0; i < kControls.size(); ++i)
         m_widgets[i] = createControl(kControls[i], this);
@@ -280,14 +280,11 @@ DimensionSheet Vesk::dimensionSheet() const
 {
     DimensionSheet sheet;
     sheet.title = windowTitle();
-    auto inCentimetres = [](const QString &what) {
-        return what + QStringLiteral(" (") + kWrittenUnit.toString() + u')';
-    };
     sheet.frequency = {static_cast<const QLabel *>(m_widgets[indexOf(u"Label14")])->text(),
                        m_frequency.value_or(m_freq->text())};
     for (std::size_t i = 0; i < m_results.size(); ++i) {
         const QString what = m_results[i]->accessibleName();
-        sheet.dimensions[i] = {inCentimetres(what.isEmpty() ? m_totalCaption->text() : what),
+        sheet.dimensions[i] = {sheetCaption(what.isEmpty() ? m_totalCaption->text() : what),
                                m_results[i]->text()};
     }
     return sheet;

@@ -7,6 +7,9 @@
 #include "contrast.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -76,8 +79,6 @@ QPushButton *button(const Vesk &vesk, const char *name)
 const QStringList kZeros(12, QStringLiteral("0"));
 const QStringList k144{"83.33", "86.81", "90.28", "95.83", "99.31", "104.17",
                        "41.67", "31.25", "20.83", "20.83", "33.33", "147.91"};
-const QStringList k144_5{"83.04", "86.51", "89.97", "95.5",  "98.96", "103.81",
-                         "41.52", "31.14", "20.76", "20.76", "33.22", "147.4"};
 
 } // namespace
 
@@ -375,47 +376,27 @@ void TestVesk::tabCyclesThroughTheThreeControls()
     }
 }
 
+// The table of frequency texts that the web page's tests read too, each in
+// the language of a locale.
 void TestVesk::calculates_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QStringList>("expected");
 
-    const QLocale point = QLocale::c();
-    const QLocale french(QLocale::French, QLocale::France);
-    QStringList french144;
-    for (const QString &text : k144)
-        french144 << QString(text).replace(u'.', u',');
-
-    QTest::newRow("144") << "144" << point << k144;
-    QTest::newRow("144, French separator") << "144" << french << french144;
-    QTest::newRow("50: whole numbers")
-        << "50" << point
-        << QStringList{"240", "250", "260", "276", "286", "300", "120", "90", "60", "60", "96", "426"};
-    QTest::newRow("432: sum shown as 49.3")
-        << "432" << point
-        << QStringList{"27.78", "28.94", "30.09", "31.94", "33.1", "34.72",
-                       "13.89", "10.42", "6.94",  "6.94",  "11.11", "49.3"};
-    QTest::newRow("7.05: thousands, not grouped")
-        << "7.05" << french
-        << QStringList{"1702,13", "1773,05", "1843,97", "1957,45", "2028,37", "2127,66",
-                       "851,06",  "638,3",   "425,53",  "425,53",  "680,85",  "3021,27"};
-    QTest::newRow("comma ends the number") << "144,5" << french << french144;
-    QTest::newRow("trailing unit") << "144.5 MHz" << point << k144_5;
-    QTest::newRow("leading blanks") << "  144.5" << point << k144_5;
-    QTest::newRow("1e-20: beyond plain decimal")
-        << "0.00000000000000000001" << french
-        << QStringList{"1,2E+24", "1,25E+24", "1,3E+24", "1,38E+24", "1,43E+24", "1,5E+24",
-                       "6E+23",   "4,5E+23",  "3E+23",   "3E+23",    "4,8E+23",  "2,13E+24"};
-    QTest::newRow("1e-310: beyond the range of a double")
-        << "0." + QString(309, u'0') + "1" << point << QStringList(12, QStringLiteral("\u221E"));
-    QTest::newRow("beyond the largest double: nothing to build")
-        << "1" + QString(400, u'0') << point << kZeros;
-    QTest::newRow("empty") << "" << point << kZeros;
-    QTest::newRow("letters") << "abc" << point << kZeros;
-    QTest::newRow("zero") << "0" << point << kZeros;
-    QTest::newRow("negative") << "-144" << point << kZeros;
-    QTest::newRow("unit first") << "MHz 144" << point << kZeros;
+    QFile file(QStringLiteral(VESK_FREQUENCY_TEXTS));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
+    const QJsonArray rows = QJsonDocument::fromJson(file.readAll())[u"rows"].toArray();
+    QVERIFY(!rows.isEmpty());
+    for (const QJsonValue &row : rows) {
+        const QLocale locale(row[u"language"].toString());
+        QVERIFY2(locale.language() != QLocale::C, qPrintable(row[u"language"].toString()));
+        QStringList expected;
+        for (const QJsonValue &text : row[u"texts"].toArray())
+            expected << text.toString();
+        QTest::newRow(qPrintable(row[u"why"].toString()))
+            << row[u"text"].toString() << locale << expected;
+    }
 }
 
 void TestVesk::calculates()

@@ -1,0 +1,112 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""A first visit of the web page, cold, under a phone's conditions: a slow
+mobile link (1.6 Mbit/s down, 750 kbit/s up, 150 ms round trip) and a CPU
+four times slower, in headless Chromium with a fresh profile each time.
+
+Measures what the visit transfers (every byte the server sends, the service
+worker's copies included) and the time from the start of the navigation to
+the first right answer: the page types 144 in the box and submits it as soon
+as the box exists, and the clock stops when the first field shows 83.33.
+
+    bench/web_firstvisit.py SITE-FOLDER [VISITS]
+"""
+
+import os
+import statistics
+import sys
+import tempfile
+import shutil
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
+import browser  # noqa: E402
+
+# A user who types as soon as the box is there, and the moment the answer shows.
+FIRST_ANSWER = """
+document.addEventListener("DOMContentLoaded", () => {
+  const box = document.getElementById("Freq");
+  const value = document.querySelector("#EL1 .value");
+  new MutationObserver(() => {
+    if (value.textContent === "83.33" && !window.firstAnswer) window.firstAnswer = performance.now();
+  }).observe(value, { childList: true, characterData: true, subtree: true });
+  box.value = "144";
+  document.getElementById("Vesk").requestSubmit();
+});
+"""
+
+
+class CountingWriter:
+    def __init__(self, stream, counter):
+        self._stream, self._counter = stream, counter
+
+    def write(self, data):
+        self._counter[0] += len(data)
+        return self._stream.write(data)
+
+    def __getattr__(self, name):
+        return getattr(self._stream, name)
+
+
+def visit(site):
+    sent = [0]
+    files = {}
+
+    class Counting(browser.QuietHandler):
+        def setup(self):
+            super().setup()
+            self.wfile = CountingWriter(self.wfile, sent)
+
+        def send_response(self, code, message=None):
+            files[self.path] = files.get(self.path, []) + [code]
+            super().send_response(code, message)
+
+    server = browser.Server(site, handler=Counting)
+    profile = tempfile.mkdtemp(prefix="vesk-bench-")
+    chromium = browser.chromium("en-US", profile)
+    try:
+        cdp = chromium.execute_cdp_cmd
+        cdp("Network.enable", {})
+        cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 150,
+                                                 "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 750e3 / 8})
+        cdp("Emulation.setCPUThrottlingRate", {"rate": 4})
+        cdp("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_ANSWER})
+        chromium.set_script_timeout(60)
+        chromium.get(server.url)
+        answer = chromium.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "const wait = () => window.firstAnswer ? done(window.firstAnswer) : setTimeout(wait, 5); wait();")
+        # Then until the service worker has kept the whole site.
+        chromium.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.serviceWorker.ready.then(() => caches.keys()).then((names) => caches.open(names[0]))"
+            ".then(function wait(cache) { cache.keys().then((kept) => kept.length >= 6 ? done()"
+            " : setTimeout(() => wait(cache), 20)); })")
+        return answer, sent[0], files
+    finally:
+        chromium.quit()
+        server.stop()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def main():
+    site = sys.argv[1]
+    visits = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    sizes = {name: os.path.getsize(os.path.join(site, name)) for name in sorted(os.listdir(site))}
+    print("Files of the site (bytes, uncompressed):")
+    for name, size in sizes.items():
+        print(f"  {name:22} {size:7}")
+    print(f"  {'all':22} {sum(sizes.values()):7}")
+    times, transfers = [], []
+    for _ in range(visits):
+        answer, sent, files = visit(site)
+        times.append(answer)
+        transfers.append(sent)
+    print("Requests of the last visit:", ", ".join(f"{path} {codes}" for path, codes in sorted(files.items())))
+    print(f"Bytes sent by the server in a first visit, headers included: median {statistics.median(transfers):.0f}"
+          f" (goal: at most 100 KB)")
+    print(f"Time to the first right answer, cold, phone conditions: median {statistics.median(times):.0f} ms,"
+          f" from {min(times):.0f} to {max(times):.0f} ms over {visits} visits (goal: at most 1500 ms)")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,290 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The web page in a real, headless Chromium, as its users meet it: the
+values, the keys, what screen readers are told, a phone's screen, printing,
+and the page with no network."""
+
+import os
+import random
+import shutil
+import subprocess
+import tempfile
+import unittest
+
+from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support.ui import WebDriverWait
+
+from browser import FIELDS, SITE, PageTest, Server, frequency_texts
+
+FRENCH_144 = ["83,33", "86,81", "90,28", "95,83", "99,31", "104,17",
+              "41,67", "31,25", "20,83", "20,83", "33,33", "147,91"]
+
+
+class ValuesInFrench(PageTest):
+    """The shared table's texts, in the language each row gives."""
+
+    LANGUAGE = "fr-FR"
+
+    def test_every_frequency_text_of_the_table(self):
+        self.open()
+        rows = [row for row in frequency_texts() if row["language"] == self.LANGUAGE]
+        self.assertGreater(len(rows), 5)
+        for row in rows:
+            with self.subTest(row["why"]):
+                self.calculate(row["text"])
+                self.assertEqual(self.results(), row["texts"])
+
+
+class ValuesInEnglish(ValuesInFrench):
+    LANGUAGE = "en-US"
+
+
+class TheKeys(PageTest):
+    def test_enter_in_the_box_calculates(self):
+        self.open()
+        self.expect_calculation()
+        self.element("Freq").send_keys("144", Keys.ENTER)
+        self.wait_for_calculation()
+        self.assertEqual(self.results(), FRENCH_144)
+
+    def test_tab_goes_from_the_box_to_calculer_then_leaves_the_window(self):
+        self.open()
+        self.element("Freq").click()
+        focused = []
+        for _ in range(2):
+            self.browser.switch_to.active_element.send_keys(Keys.TAB)
+            focused.append(self.browser.execute_script(
+                "return document.getElementById('Vesk').contains(document.activeElement)"
+                " ? document.activeElement.id : null"))
+        self.assertEqual(focused, ["Command1", None])
+
+    def test_the_focus_always_shows(self):
+        self.open()
+        self.element("Freq").click()
+        for name in ["Freq", "Command1"]:
+            with self.subTest(name):
+                if name != "Freq":
+                    self.browser.switch_to.active_element.send_keys(Keys.TAB)
+                style = self.browser.execute_script(
+                    "const s = getComputedStyle(document.activeElement);"
+                    "return [document.activeElement.id, s.outlineStyle, parseFloat(s.outlineWidth)]")
+                self.assertEqual(style[0], name)
+                self.assertNotEqual(style[1], "none")
+                self.assertGreaterEqual(style[2], 2)
+
+
+class ScreenReaders(PageTest):
+    def node(self, name):
+        """The accessibility node of the element of that id."""
+        document = self.cdp("DOM.getDocument")["root"]["nodeId"]
+        node = self.cdp("DOM.querySelector", nodeId=document, selector=f"#{name}")["nodeId"]
+        return self.cdp("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"][0]
+
+    def test_names_of_the_box_the_button_and_the_results(self):
+        self.open()
+        self.calculate("144")
+        self.cdp("Accessibility.enable")
+        expected = {
+            "Freq": ("textbox", "Fréquence en MHz"),
+            "Command1": ("button", "Calculer"),
+            "EL1": ("term", "Element 1 83,33 centimètres"),
+            "EC": ("term", "Ecart C 20,83 centimètres"),
+            "Reflect": ("term", "Réflecteur 104,17 centimètres"),
+            "Longueur": ("term", "147,91 centimètres"),
+            "Image1": ("image", "Schéma de l'antenne"),
+        }
+        for name, (role, spoken) in expected.items():
+            with self.subTest(name):
+                node = self.node(name)
+                self.assertEqual((node["role"]["value"], node["name"]["value"]), (role, spoken))
+
+    def test_one_announcement_after_calculer(self):
+        self.open()
+        for text, total in [("144", "147,91"), ("144", "147,91"), ("abc", "0")]:
+            with self.subTest(text):
+                self.calculate(text)
+                live = [node for node in self.accessibility_tree()
+                        if any(p["name"] == "live" and p["value"].get("value") != "off"
+                               for p in node.get("properties", []))]
+                self.assertEqual(len(live), 1, "one live region, and no result field in one")
+                self.assertEqual(self.node("announcement")["nodeId"], live[0]["nodeId"])
+                self.assertEqual(self.browser.execute_script(
+                    "return document.getElementById('announcement').textContent"),
+                    f"Longeur de l'antenne {total} centimètres")
+                # Told anew, even when the same: calculate() waits for a new
+                # text in the region.
+
+    def test_axe_finds_no_violation_of_wcag_2_2_aa(self):
+        with open(os.environ["VESK_AXE"], encoding="utf-8") as axe:
+            source = axe.read()
+        self.open()
+        for text in ["", "144"]:
+            with self.subTest(text or "before any calculation"):
+                if text:
+                    self.calculate(text)
+                self.browser.execute_script(source)
+                self.browser.set_script_timeout(60)
+                result = self.browser.execute_async_script(
+                    "const done = arguments[arguments.length - 1];"
+                    "axe.run(document, {runOnly: {type: 'tag', values:"
+                    " ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa']}})"
+                    ".then((r) => done({violations: r.violations.map((v) => [v.id, v.nodes.map((n) => n.target)]),"
+                    " passes: r.passes.length}), (e) => done({error: String(e)}))")
+                self.assertNotIn("error", result)
+                self.assertEqual(result["violations"], [])
+                self.assertGreater(result["passes"], 10)
+
+
+class OnAPhone(PageTest):
+    def test_nothing_scrolls_sideways_and_every_digit_shows(self):
+        for width, height in [(360, 740), (390, 844), (430, 932)]:
+            with self.subTest(f"{width}x{height}"):
+                self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                         deviceScaleFactor=3, mobile=True)
+                self.open()
+                self.calculate("1.05")  # the longest values of ordinary bands
+                sizes = self.browser.execute_script(
+                    "return [document.documentElement.scrollWidth, window.innerWidth]")
+                self.assertLessEqual(sizes[0], sizes[1])
+                for name in FIELDS:
+                    shown = self.browser.execute_script(
+                        "const field = document.getElementById(arguments[0]);"
+                        "const value = field.querySelector('.value').getBoundingClientRect();"
+                        "const box = field.getBoundingClientRect();"
+                        "return [value.left >= box.left && value.right <= box.right,"
+                        " box.right <= window.innerWidth, parseFloat(getComputedStyle(field).fontSize)]",
+                        name)
+                    self.assertEqual(shown[:2], [True, True], name)
+                    # Never smaller than the window's own text at its own size.
+                    self.assertGreaterEqual(shown[2], 10, name)
+
+
+class Printing(PageTest):
+    def test_the_sheet_has_the_title_frequency_picture_and_table(self):
+        self.open()
+        self.calculate("144")
+        self.cdp("Emulation.setEmulatedMedia", media="print")
+        shown = lambda name: self.element(name).is_displayed()
+        self.assertTrue(all(shown(name) for name in ["sheetTitle", "sheetLine", "Image1", "EL1", "EE",
+                                                     "sheetTable"]))
+        self.assertFalse(any(shown(name) for name in ["Freq", "Command1", "Label8", "Longueur"]))
+        self.assertEqual(self.element("sheetTitle").text, "Calcul antenne VESK - Orsendil")
+        self.assertEqual(self.element("sheetLine").text, "Fréquence en MHz : 144")
+        rows = [[cell.text for cell in row.find_elements(By.CSS_SELECTOR, "th, td")]
+                for row in self.element("sheetTable").find_elements(By.TAG_NAME, "tr")]
+        self.assertEqual(rows[0], ["Fréquence en MHz", "144"])
+        self.assertEqual(rows[1], ["Element 1 (cm)", "83,33"])
+        self.assertEqual(rows[6], ["Réflecteur (cm)", "104,17"])
+        self.assertEqual(rows[-1], ["Longeur de l'antenne (cm)", "147,91"])
+        self.assertEqual(len(rows), 13)
+
+
+class WithNoNetwork(PageTest):
+    def wait_until_kept(self):
+        """Until the service worker has kept the site and serves this page."""
+        self.browser.set_script_timeout(30)
+        self.browser.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller ? done()"
+            " : navigator.serviceWorker.addEventListener('controllerchange', () => done()))")
+
+    def test_the_page_works_offline_after_one_visit(self):
+        self.open()
+        self.wait_until_kept()
+        self.server.stop()  # nothing answers at the site's address any more
+        self.browser.refresh()
+        self.calculate("144")
+        self.assertEqual(self.results(), FRENCH_144)
+
+    def test_the_browser_can_add_it_to_the_home_screen(self):
+        self.open()
+        self.wait_until_kept()
+        self.assertEqual(self.cdp("Page.getAppManifest").get("errors"), [])
+        self.assertEqual(self.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
+
+    def test_a_new_version_replaces_the_kept_one_on_the_next_visit(self):
+        copy = tempfile.mkdtemp(prefix="vesk-site-")
+        self.addCleanup(shutil.rmtree, copy, ignore_errors=True)
+        shutil.copytree(SITE, copy, dirs_exist_ok=True)
+        old = Server(copy)
+        self.addCleanup(old.stop)
+        self.open(old.url)
+        self.wait_until_kept()
+        old_caches = self.browser.execute_async_script(
+            "const done = arguments[arguments.length - 1]; caches.keys().then(done)")
+        self.assertEqual(len(old_caches), 1)
+        # A new version of the site: another title, and so another digest.
+        for name, old_text, new_text in [("index.html", "<title>", "<title>Nouvelle "),
+                                         ("sw.js", old_caches[0], "vesk-nouvelle")]:
+            path = os.path.join(copy, name)
+            with open(path, encoding="utf-8") as file:
+                text = file.read()
+            with open(path, "w", encoding="utf-8") as file:
+                file.write(text.replace(old_text, new_text, 1))
+        self.browser.get(old.url)
+        WebDriverWait(self.browser, 20).until(lambda browser: browser.title.startswith("Nouvelle "))
+        self.assertEqual(self.browser.execute_async_script(
+            "const done = arguments[arguments.length - 1]; caches.keys().then(done)"), ["vesk-nouvelle"])
+
+
+def generated_texts(count, seed):
+    """Frequency texts of every kind a user, or a slip of the finger, types."""
+    rng = random.Random(seed)
+    digits = lambda n: "".join(rng.choice("0123456789") for _ in range(n))
+    before = ["", " ", "  ", "\t", "+", "-", " -"]
+    after = [" MHz", ",5", "e3", ".2.3", "\u00a0MHz", "x"]
+    whole = ["", " ", "abc", ".", "-", "+.", "MHz 144", "\u00a0144", "\uff11\uff14\uff14",
+             "\u0661\u0664\u0664", "0x10", "1e-3", "\u221e", "nan", "inf"]
+    makers = [
+        lambda: str(rng.randint(1, 100000)),
+        lambda: f"{digits(rng.randint(1, 5))}.{digits(rng.randint(1, 20))}",
+        lambda: "0." + "0" * rng.randint(0, 330) + digits(rng.randint(1, 4)),
+        lambda: digits(rng.randint(10, 320)),
+        lambda: rng.choice(before) + f"{rng.uniform(0.001, 5000):.{rng.randint(0, 9)}f}",
+        lambda: f"{rng.uniform(1, 2000):.3f}" + rng.choice(after),
+        lambda: rng.choice(whole),
+        lambda: "".join(rng.choice("0123456789.,- +eE\u00a0") for _ in range(rng.randint(1, 12))),
+    ]
+    return [makers[i % len(makers)]() for i in range(count)]
+
+
+class SameAsTheDesktop(PageTest):
+    """Thousands of texts through the page and through the desktop's core."""
+
+    COUNT = 3000
+
+    def compare(self, separator):
+        texts = [row["text"] for row in frequency_texts()] + generated_texts(self.COUNT, seed=21)
+        native = subprocess.run([os.environ["VESK_TEXTS"], separator], input="\n".join(texts) + "\n",
+                                capture_output=True, text=True, check=True).stdout.splitlines()
+        self.assertEqual(len(native), len(texts))
+        self.open()
+        self.calculate("144")  # the core is there from now on
+        self.browser.set_script_timeout(300)
+        page = self.browser.execute_async_script(
+            "const [texts, fields, done] = arguments;"
+            "const form = document.getElementById('Vesk'), box = document.getElementById('Freq');"
+            "const tick = () => new Promise((resolve) => { const c = new MessageChannel();"
+            " c.port1.onmessage = resolve; c.port2.postMessage(0); });"
+            "(async () => { const all = [];"
+            " for (const text of texts) { box.value = text; form.requestSubmit(); await tick();"
+            "  all.push(fields.map((n) => document.querySelector(`#${n} .value`).textContent).join('\\t')); }"
+            " done(all); })();", texts, FIELDS)
+        different = [(text, want, got) for text, want, got in zip(texts, native, page) if want != got]
+        print(f"{len(texts) - len(different)} of {len(texts)} frequency texts give the desktop's twelve texts"
+              f" ({self.LANGUAGE})")
+        self.assertEqual(different[:5], [])
+
+    def test_every_text_gives_the_desktops_twelve_texts(self):
+        self.compare(",")
+
+
+class SameAsTheDesktopInEnglish(SameAsTheDesktop):
+    LANGUAGE = "en-US"
+
+    def test_every_text_gives_the_desktops_twelve_texts(self):
+        self.compare(".")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,361 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writes the web page of the calculator from the window's table of controls:
+// the same places, sizes, texts, colours, tooltips, stacking, reading and tab
+// order, and the same picture, drawn by the window's own code as SVG.
+//
+//   vesk_page TEMPLATE-FOLDER SITE-FOLDER
+//
+// fills index.html.in and manifest.webmanifest.in of the template folder
+// into the site folder, and writes icon.svg beside them.
+#include "accessibility.h"
+#include "antennapicture.h"
+#include "calculation.h"
+#include "contrast.h"
+#include "controls.h"
+#include "dimensionsheet.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSvgGenerator>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+using namespace controls;
+
+namespace {
+
+// The page's own colours where the window takes the system's: those of a
+// light desktop theme, a face for the window and the bevel of a sunken edge.
+constexpr QRgb kFace = qRgb(0xEF, 0xEF, 0xEF);
+constexpr QRgb kWindowText = qRgb(0x00, 0x00, 0x00);
+constexpr QRgb kShadow = qRgb(0x80, 0x80, 0x80);
+constexpr QRgb kLight = qRgb(0xFF, 0xFF, 0xFF);
+
+// "Quitter" closes the window; a page cannot close the tab it is shown in.
+bool onThePage(const Control &control)
+{
+    return control.name != u"Command2";
+}
+
+QString text(QStringView view)
+{
+    return view.toString().toHtmlEscaped();
+}
+
+QString hex(QRgb rgb)
+{
+    return QColor(rgb).name(QColor::HexRgb);
+}
+
+// In pixels at 15 twips a pixel, as the window lays itself out at its own
+// size; a line from one end to the other, both ends on it.
+QRect pixels(const TwipRect &place)
+{
+    auto px = [](int twips) { return twipsToPixels(twips, 1.0); };
+    return {px(place.left), px(place.top), px(place.width), px(place.height)};
+}
+
+QRect pixels(const Control &control)
+{
+    const QRect r = pixels(control.place);
+    // Both ends of a line lie on it.
+    return control.kind == Kind::Line ? r.adjusted(0, 0, 1, 1) : r;
+}
+
+const Control *controlNamed(QStringView name)
+{
+    for (const Control &control : kControls) {
+        if (control.name == name)
+            return &control;
+    }
+    return nullptr;
+}
+
+// The caption that names a control, if one does.
+const Control *captionOf(const Control &control)
+{
+    for (const Control &caption : kControls) {
+        if (caption.labels == control.name)
+            return &caption;
+    }
+    return nullptr;
+}
+
+int resultIndex(QStringView name)
+{
+    for (std::size_t i = 0; i < kDimensionFields.size(); ++i) {
+        if (name == fieldName(kDimensionFields[i]))
+            return int(i);
+    }
+    return -1;
+}
+
+// What the window's sheet of the dimensions prints: the picture and the
+// result fields over the part of it inside the window.
+bool onTheSheet(const Control &control)
+{
+    const QRect covered = pixels(*controlNamed(u"Image1")).intersected(pixels(kClientArea));
+    return control.kind == Kind::Picture || (isResultField(control.name) && pixels(control).intersects(covered));
+}
+
+// The antenna as the window draws it, as SVG drawing commands in the
+// picture's pixels.
+QString pictureSvg()
+{
+    QBuffer buffer;
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(kAntennaPictureSize);
+    svg.setViewBox(QRect(QPoint(0, 0), kAntennaPictureSize));
+    {
+        QPainter painter(&svg);
+        paintAntenna(painter);
+    }
+    QString drawn = QString::fromUtf8(buffer.data());
+    // The drawing alone, without the document around it.
+    drawn.remove(QRegularExpression(QStringLiteral("^.*?<svg[^>]*>"),
+                                    QRegularExpression::DotMatchesEverythingOption));
+    drawn.remove(QRegularExpression(QStringLiteral("</svg>\\s*$")));
+    drawn.remove(QRegularExpression(QStringLiteral("<title>.*?</title>|<desc>.*?</desc>")));
+    drawn.remove(QRegularExpression(QStringLiteral("\\n\\s*")));
+    // What the generator writes on every group although it changes nothing
+    // there: the identity transform, full opacity, and the font of groups
+    // that hold no text (the text elements keep theirs).
+    drawn.remove(QRegularExpression(QStringLiteral(
+        " ?(transform=\"matrix\\(1,0,0,1,0,0\\)\"|fill-opacity=\"1\"|stroke-opacity=\"1\"|"
+        "font-weight=\"400\"|font-style=\"normal\"|xml:space=\"preserve\")")));
+    drawn.replace(QRegularExpression(QStringLiteral("(<g[^>]*?) ?font-family=\"[^\"]*\" font-size=\"[^\"]*\" ?>")),
+                  QStringLiteral("\\1>"));
+    drawn.remove(QStringLiteral("<defs></defs>"));
+    return drawn;
+}
+
+QColor skyColour()
+{
+    QImage image(kAntennaPictureSize, QImage::Format_RGB32);
+    QPainter painter(&image);
+    paintAntenna(painter);
+    return image.pixelColor(0, 0);
+}
+
+QString place(const QRect &r)
+{
+    return QStringLiteral("left:calc(%1*var(--px));top:calc(%2*var(--px));width:calc(%3*var(--px));"
+                          "height:calc(%4*var(--px))")
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.width())
+        .arg(r.height());
+}
+
+struct Page
+{
+    QString style;
+    QString window;
+    QString sheet;
+};
+
+Page page(const QString &picture)
+{
+    std::vector<const Control *> shown;
+    std::vector<QRect> places;
+    for (const Control &control : kControls) {
+        if (onThePage(control)) {
+            shown.push_back(&control);
+            places.push_back(pixels(control));
+        }
+    }
+
+    Page page;
+    int lastTabIndex = -1;
+    // In the order the eye reads them, as screen readers and the Tab key
+    // take them; each over the ones before it in the table.
+    for (const std::size_t i : accessibility::readingOrder(places)) {
+        const Control &control = *shown[i];
+        const QString id = control.name.toString();
+        const int stacking = int(&control - kControls.data());
+        const QColor background = QColor(control.background.value_or(kFace));
+        QString css = QStringLiteral("#%1{%2;z-index:%3").arg(id, place(places[i])).arg(stacking);
+        if (control.kind == Kind::Line) {
+            css += QStringLiteral(";background:") + hex(control.color.value_or(kWindowText));
+        } else if (control.kind == Kind::Label) {
+            // Coloured text where it reads, otherwise the nearest colour of
+            // its hue that does.
+            const QColor color = control.color ? contrast::nearestReadable(QColor(*control.color), background)
+                                               : QColor(kWindowText);
+            css += QStringLiteral(";color:%1;background:%2").arg(color.name(), background.name());
+            if (control.alignment & Qt::AlignHCenter)
+                css += QStringLiteral(";justify-content:center");
+        }
+        page.style += css + QStringLiteral("}\n");
+
+        if (control.tabIndex >= 0) {
+            if (control.tabIndex < lastTabIndex) {
+                std::fprintf(stderr, "%s takes the focus before the control above it in reading order\n",
+                             qPrintable(id));
+                std::exit(1);
+            }
+            lastTabIndex = control.tabIndex;
+        }
+
+        QStringList classes;
+        if (control.border == Border::Single)
+            classes << QStringLiteral("sunken");
+        if (onTheSheet(control))
+            classes << QStringLiteral("sheet");
+        QString attributes = QStringLiteral(" id=\"%1\"").arg(id);
+        if (!classes.isEmpty())
+            attributes += QStringLiteral(" class=\"%1\"").arg(classes.join(u' '));
+        if (!control.toolTip.isEmpty())
+            attributes += QStringLiteral(" title=\"%1\"").arg(text(control.toolTip));
+
+        QString element;
+        switch (control.kind) {
+        case Kind::Picture:
+            element = QStringLiteral("<svg%1 role=\"img\" aria-label=\"%2\" viewBox=\"0 0 %3 %4\">"
+                                     "<desc>%5</desc>%6</svg>")
+                          .arg(attributes, text(control.accessibleName))
+                          .arg(kAntennaPictureSize.width())
+                          .arg(kAntennaPictureSize.height())
+                          .arg(text(control.accessibleDescription), picture);
+            break;
+        case Kind::Label:
+            if (const int result = resultIndex(control.name); result >= 0) {
+                // What it measures, its value and its unit, as one name for a
+                // screen reader, which a term takes from its text; only the
+                // value shows.
+                const QString measured = control.accessibleName.isEmpty()
+                                             ? QString()
+                                             : QStringLiteral("<span class=\"spoken\">%1 </span>")
+                                                   .arg(text(control.accessibleName));
+                element = QStringLiteral("<div%1 role=\"term\">%2<span class=\"value\" data-result=\"%3\">%4</span>"
+                                         "<span class=\"spoken unit\"> %5</span></div>")
+                              .arg(attributes, measured)
+                              .arg(result)
+                              .arg(text(control.text), text(kSpokenUnit));
+            } else if (!control.labels.isEmpty() && controlNamed(control.labels)->kind == Kind::Edit) {
+                element = QStringLiteral("<label%1 for=\"%2\">%3</label>")
+                              .arg(attributes, control.labels.toString(), text(control.text));
+            } else {
+                element = QStringLiteral("<div%1>%2</div>").arg(attributes, text(control.text));
+            }
+            break;
+        case Kind::Line:
+            element = QStringLiteral("<div%1></div>").arg(attributes);
+            break;
+        case Kind::Edit:
+            // A full keyboard on a phone: a French decimal keypad has only
+            // the comma, and the point is the decimal separator here. Every
+            // phone keyboard has the point beside its digits. The phone's Go
+            // key calculates, as Enter does.
+            element = QStringLiteral("<input%1 name=\"%2\" type=\"text\" inputmode=\"text\" enterkeyhint=\"go\" "
+                                     "maxlength=\"32767\" autocomplete=\"off\" autocapitalize=\"off\" "
+                                     "spellcheck=\"false\">")
+                          .arg(attributes, id);
+            break;
+        case Kind::Button:
+            element = QStringLiteral("<button%1 type=\"submit\">%2</button>").arg(attributes, text(control.text));
+            break;
+        }
+        page.window += element + u'\n';
+    }
+
+    // The table of the printed sheet: the frequency, then every dimension.
+    const Control &freqCaption = *captionOf(*controlNamed(u"Freq"));
+    page.sheet += QStringLiteral("<tr><th scope=\"row\">%1</th><td id=\"sheetFrequency\"></td></tr>\n")
+                      .arg(text(freqCaption.text));
+    for (std::size_t i = 0; i < kDimensionFields.size(); ++i) {
+        const Control &field = *controlNamed(QString(fieldName(kDimensionFields[i])));
+        const QString what = field.accessibleName.isEmpty() ? captionOf(field)->text.toString()
+                                                            : field.accessibleName.toString();
+        page.sheet += QStringLiteral("<tr><th scope=\"row\">%1</th><td data-result=\"%2\">%3</td></tr>\n")
+                          .arg(sheetCaption(what).toHtmlEscaped())
+                          .arg(i)
+                          .arg(text(field.text));
+    }
+    return page;
+}
+
+QString read(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+        std::exit(1);
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+void write(const QString &path, const QString &contents)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(contents.toUtf8()) < 0) {
+        std::fprintf(stderr, "%s: %s\n", qPrintable(path), qPrintable(file.errorString()));
+        std::exit(1);
+    }
+}
+
+QString filled(QString templateText, const std::map<QString, QString> &values)
+{
+    for (const auto &[key, value] : values)
+        templateText.replace(u'@' + key + u'@', value);
+    return templateText;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // No display: the drawing is recorded, never shown.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s TEMPLATE-FOLDER SITE-FOLDER\n", argv[0]);
+        return 2;
+    }
+    // The picture's digits and letters in the reader's own sans-serif font.
+    QGuiApplication::setFont(QFont(QStringLiteral("sans-serif")));
+    const QDir templates(QString::fromLocal8Bit(argv[1]));
+    const QDir site(QString::fromLocal8Bit(argv[2]));
+
+    const QString picture = pictureSvg();
+    const Page laidOut = page(picture);
+    const QRect client = pixels(kClientArea);
+    const QRect covered = pixels(*controlNamed(u"Image1")).intersected(client);
+    const std::map<QString, QString> values{
+        {QStringLiteral("TITLE"), text(kWindowTitle)},
+        {QStringLiteral("WIDTH"), QString::number(client.width())},
+        {QStringLiteral("HEIGHT"), QString::number(client.height())},
+        {QStringLiteral("SHEET_HEIGHT"), QString::number(covered.height())},
+        {QStringLiteral("FACE"), hex(kFace)},
+        {QStringLiteral("TEXT"), hex(kWindowText)},
+        {QStringLiteral("SHADOW"), hex(kShadow)},
+        {QStringLiteral("LIGHT"), hex(kLight)},
+        {QStringLiteral("SKY"), skyColour().name()},
+        {QStringLiteral("LAYOUT"), laidOut.style},
+        {QStringLiteral("WINDOW"), laidOut.window},
+        {QStringLiteral("SHEET"), laidOut.sheet},
+    };
+    write(site.filePath(QStringLiteral("index.html")),
+          filled(read(templates.filePath(QStringLiteral("index.html.in"))), values));
+    write(site.filePath(QStringLiteral("manifest.webmanifest")),
+          filled(read(templates.filePath(QStringLiteral("manifest.webmanifest.in"))), values));
+    // The icon: the picture in a square of its sky.
+    const int side = kAntennaPictureSize.width();
+    const double margin = (side - kAntennaPictureSize.height()) / 2.0;
+    write(site.filePath(QStringLiteral("icon.svg")),
+          QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 %1 %2 %2\">"
+                         "<rect y=\"%1\" width=\"%2\" height=\"%2\" fill=\"%3\"/>%4</svg>\n")
+              .arg(-margin)
+              .arg(side)
+              .arg(skyColour().name(), picture));
+    return 0;
+}

@@ -1,0 +1,20 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Writes the site's service worker: the files it keeps, and a version that
+# is their digest, so that any change of any of them is a new version.
+set(contents "")
+set(names "")
+foreach(file IN LISTS FILES)
+    file(SHA256 ${SITE}/${file} digest)
+    string(APPEND contents "${file} ${digest}\n")
+    # The page under the address it is visited at, so that keeping it asks
+    # the browser's own copy of the first visit whether it is still the same.
+    if(file STREQUAL "index.html")
+        list(APPEND names "\"./\"")
+    else()
+        list(APPEND names "\"${file}\"")
+    endif()
+endforeach()
+string(SHA256 VERSION "${contents}")
+string(SUBSTRING ${VERSION} 0 16 VERSION)
+list(JOIN names ", " FILES)
+configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)

@@ -6,7 +6,7 @@
 # The Windows Qt is built once from the source of Debian's own qt6-base, the
 # version of the host Qt whose tools the cross build runs, into a cache
 # outside the repository that every clone shares:
-#   ${XDG_CACHE_HOME:-~/.cache}/vesk/qt-win64/<version>-<key>/
+#   $VESK_CACHE/qt-win64/<version>-<key>/ (by default ~/.cache/vesk)
 # The machine's apt sources are left as they are: the source is fetched with
 # an apt configuration of its own, kept in that cache.
 set -euo pipefail
@@ -15,7 +15,7 @@ source scripts/common.sh
 
 require_packages "${WINDOWS_BUILD_PACKAGES[@]}"
 
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/vesk
+cache=$VESK_CACHE
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 # The Windows Qt keeps the path of the toolchain it was built with: a copy of
 # it in the cache, named by its content, is the same for every clone.

@@ -14,8 +14,9 @@
 #     a clone of its own, the packages being installed;
 #   Debian 12 with the package dbus: ./scripts/test.sh, ./scripts/run.sh,
 #     ./scripts/test-sanitized.sh, and packaging/check-deb.sh;
+#   Debian 12, then: ./scripts/build-web.sh, the web page's site;
 #   Debian 13, before any package is added: ./scripts/test.sh as root, then
-#     ./scripts/run.sh, then packaging/check-deb.sh;
+#     ./scripts/run.sh, ./scripts/build-web.sh, then packaging/check-deb.sh;
 #   and for each of the two, the package it built installed with apt-get in
 #     a copy of its fresh root, which has never seen Qt, and started there.
 #
@@ -191,6 +192,7 @@ bookworm() {
         "cd /home/newcomer/vesk && runuser -u newcomer -- ./scripts/test.sh"
     step "$root" "Debian 12 as an ordinary account: ./scripts/run.sh" shows_window "$root" \
         "cd /home/newcomer/vesk && exec runuser -u newcomer -- ./scripts/run.sh"
+    step "$root" "Debian 12: ./scripts/build-web.sh" in_root "$root" "./scripts/build-web.sh"
     step "$root" "Debian 12: the package dbus installed" in_root "$root" \
         "apt-get install -y -q --no-install-recommends dbus && test -e /var/lib/dbus/machine-id"
     step "$root" "Debian 12 with dbus: ./scripts/test.sh" in_root "$root" "./scripts/test.sh"
@@ -204,6 +206,7 @@ trixie() {
     step "$root" "Debian 13: fresh minbase root and clone" make_root trixie "$root"
     step "$root" "Debian 13: ./scripts/test.sh" in_root "$root" "./scripts/test.sh"
     step "$root" "Debian 13: ./scripts/run.sh" shows_window "$root" "./scripts/run.sh"
+    step "$root" "Debian 13: ./scripts/build-web.sh" in_root "$root" "./scripts/build-web.sh"
     the_package "$root" "Debian 13"
 }
 

@@ -41,6 +41,10 @@ packages_line() {
     exit 1
 }
 
+# Where the project keeps what it builds or fetches once, for every later
+# run and clone to reuse: the Windows Qt, npm's packages.
+VESK_CACHE=${VESK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vesk}
+
 # What building the calculator and its tests takes.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev)
 # And running it: Qt's own texts (the edit menu, the print dialog) in French.

@@ -23,7 +23,7 @@ fi
 # this program's own, which later runs take it from with no network.
 mkdir -p build-web/npm
 cp tests/web/package.json tests/web/package-lock.json build-web/npm/
-(cd build-web/npm && npm_config_cache="${XDG_CACHE_HOME:-$HOME/.cache}/vesk/npm" \
+(cd build-web/npm && npm_config_cache="$VESK_CACHE/npm" \
     npm ci --prefer-offline --no-audit --no-fund --ignore-scripts --loglevel=error)
 
 VESK_WARNINGS_AS_ERRORS=ON ./scripts/build-web.sh -DBUILD_TESTING=ON -DVESK_AXE="$PWD/build-web/npm/node_modules/axe-core/axe.min.js"

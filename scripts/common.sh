@@ -72,12 +72,38 @@ configure_and_build() {
 # the installer, zip for the portable folder and Qt's translations for both.
 WINDOWS_BUILD_PACKAGES=(cmake make ninja-build perl g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                         qt6-base-dev dpkg-dev xz-utils nsis zip qt6-translations-l10n)
-# And running the Windows tests and program: 64-bit Wine and DejaVu for
-# the offscreen platform.
-WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine64 fonts-dejavu-core)
+# And running the Windows tests and program: 64-bit Wine, DejaVu for the
+# offscreen platform and Wine's own fonts, Tahoma among them.
+WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine64 fonts-wine fonts-dejavu-core)
 # Debian's wine64 puts its loader and server in /usr/lib/wine, not on the PATH.
 WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+
+# wine_environment PREFIX: Wine, from here on, in the Wine prefix PREFIX,
+# silent unless WINEDEBUG says otherwise, with no Mono or Gecko to offer to
+# download, and no menu entries or file associations written into the Linux
+# desktop from the prefix.
+wine_environment() {
+    export WINEPREFIX=$1
+    export WINEDEBUG=${WINEDEBUG:--all}
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+
+# new_wine_prefix LOG SECONDS: a fresh prefix in $WINEPREFIX, its server
+# outliving its last program by SECONDS, and its fonts as Windows has them.
+# Qt asks Windows for the message font, "MS Shell Dlg", which Wine stands
+# in for with Tahoma; but Wine's DirectWrite knows Tahoma only once it is in
+# the registry's table of fonts, as it is on Windows. Without it, Qt draws in
+# the family that comes first in the alphabet, a serif one on Debian.
+new_wine_prefix() {
+    local log=$1 seconds=$2
+    rm -rf --one-file-system "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    "$WINESERVER" "-p$seconds"
+    "$WINE" wineboot --init >>"$log" 2>&1
+    "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
+        /v 'Tahoma (TrueType)' /t REG_SZ /d tahoma.ttf /f >>"$log" 2>&1
+}
 
 # Building the web page: the native generator, which draws the window's
 # picture as SVG (Qt's SVG module, DejaVu for the offscreen platform), and

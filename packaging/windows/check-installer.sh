@@ -17,15 +17,13 @@ stage=build-windows/vesk-$version-win64
 product="Calcul antenne VESK"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vesk'
 
-export WINEPREFIX=$PWD/build-windows/wine-install WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-rm -rf --one-file-system "$WINEPREFIX"
+wine_environment "$PWD/build-windows/wine-install"
 xvfb=""
 trap '"$WINESERVER" -k 2>/dev/null || true; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM HUP
 log=build-windows/wine-install.log
 : >"$log"
-"$WINE" wineboot --init >>"$log" 2>&1
+new_wine_prefix "$log" 3
 "$WINESERVER" -w
 
 fail() {

@@ -92,15 +92,18 @@ wine_environment() {
 # new_wine_prefix LOG SECONDS: a fresh prefix in $WINEPREFIX, its server
 # outliving its last program by SECONDS, and its fonts as Windows has them.
 # Qt asks Windows for the message font, "MS Shell Dlg", which Wine stands
-# in for with Tahoma; but Wine's DirectWrite knows Tahoma only once it is in
-# the registry's table of fonts, as it is on Windows. Without it, Qt draws in
-# the family that comes first in the alphabet, a serif one on Debian.
+# in for with Tahoma; but Wine's DirectWrite, through which Qt draws, knows
+# only the fonts of the registry's table, in the prefix's Fonts folder where
+# a name has no folder: a fresh prefix has neither a Tahoma there nor its
+# entry, and Qt then draws in whichever family it finds first, often a
+# serif one. Here Tahoma is where Windows has it, Wine's own (fonts-wine).
 new_wine_prefix() {
     local log=$1 seconds=$2
     rm -rf --one-file-system "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     "$WINESERVER" "-p$seconds"
     "$WINE" wineboot --init >>"$log" 2>&1
+    ln -s /usr/share/wine/fonts/tahoma.ttf "$WINEPREFIX/drive_c/windows/Fonts/tahoma.ttf"
     "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
         /v 'Tahoma (TrueType)' /t REG_SZ /d tahoma.ttf /f >>"$log" 2>&1
 }

@@ -108,6 +108,34 @@ new_wine_prefix() {
         /v 'Tahoma (TrueType)' /t REG_SZ /d tahoma.ttf /f >>"$log" 2>&1
 }
 
+# make_installer FOLDER DEFINES OUTFILE SCRATCH: the installer OUTFILE of the
+# Windows folder FOLDER, named by the NSIS defines DEFINES (VERSION, PRODUCT,
+# COPYRIGHT, PUBLISHER). What it installs and removes is what the folder
+# holds, listed in the folder SCRATCH.
+make_installer() {
+    local folder defines outfile scratch
+    mkdir -p "$4"
+    folder=$(realpath "$1") defines=$(realpath "$2") outfile=$(realpath "$3") scratch=$(realpath "$4")
+    (cd "$folder" && find . -type d | sort | while read -r dir; do
+         win=${dir#.}; win=${win//\//\\}
+         echo "SetOutPath \"\$INSTDIR$win\""
+         find "$dir" -maxdepth 1 -type f | sort | sed "s|^\./|File \"$folder/|; s|$|\"|"
+     done) >"$scratch/files.nsh"
+    # The same files, and their folders deepest first, as Windows names them
+    # inside the installation folder.
+    (cd "$folder"
+     echo '!macro VESK_FILES DO'
+     find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|^|    !insertmacro ${DO} "|; s|$|"|'
+     echo '!macroend'
+     echo '!macro VESK_DIRS DO'
+     find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|^|    !insertmacro ${DO} "|; s|$|"|'
+     echo '!macroend') >"$scratch/installed.nsh"
+    makensis -V2 -NOCD -INPUTCHARSET UTF8 \
+        "-DDEFINES=$defines" "-DSTAGE=$folder" "-DOUTFILE=$outfile" \
+        "-DFILES=$scratch/files.nsh" "-DINSTALLED=$scratch/installed.nsh" \
+        packaging/windows/vesk.nsi
+}
+
 # Building the web page: the native generator, which draws the window's
 # picture as SVG (Qt's SVG module, DejaVu for the offscreen platform), and
 # emscripten for the WebAssembly.

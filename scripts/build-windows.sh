@@ -178,20 +178,7 @@ fi
 
 (cd "$build" && zip -q -r -X "$name.zip" "$name")
 
-# The installer: what it installs and removes is what the folder holds.
-nsis=$build/nsis
-mkdir -p "$nsis"
-(cd "$stage" && find . -type d | sort | while read -r dir; do
-     win=${dir#.}; win=${win//\//\\}
-     echo "SetOutPath \"\$INSTDIR$win\""
-     find "$dir" -maxdepth 1 -type f | sort | sed "s|^|File \"$PWD/|; s|$|\"|"
- done) >"$nsis/files.nsh"
-(cd "$stage" && find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|^|Delete "$INSTDIR\\|; s|$|"|'
- find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|^|RMDir "$INSTDIR\\|; s|$|"|') >"$nsis/unfiles.nsh"
-makensis -V2 -NOCD -INPUTCHARSET UTF8 \
-    "-DDEFINES=$PWD/$build/packaging/windows/defines.nsh" \
-    "-DSTAGE=$PWD/$stage" "-DOUTFILE=$PWD/$build/vesk-$version-setup.exe" \
-    "-DFILES=$PWD/$nsis/files.nsh" "-DUNFILES=$PWD/$nsis/unfiles.nsh" \
-    packaging/windows/vesk.nsi
+# The installer, of what the folder holds.
+make_installer "$stage" "$build/packaging/windows/defines.nsh" "$build/vesk-$version-setup.exe" "$build/nsis"
 
 ls -l "$build/$name.zip" "$build/vesk-$version-setup.exe"

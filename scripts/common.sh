@@ -72,12 +72,69 @@ configure_and_build() {
 # the installer, zip for the portable folder and Qt's translations for both.
 WINDOWS_BUILD_PACKAGES=(cmake make ninja-build perl g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                         qt6-base-dev dpkg-dev xz-utils nsis zip qt6-translations-l10n)
-# And running the Windows tests and program: 64-bit Wine and DejaVu for
-# the offscreen platform.
-WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine64 fonts-dejavu-core)
+# And running the Windows tests and program: 64-bit Wine, DejaVu for the
+# offscreen platform and Wine's own fonts, Tahoma among them.
+WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine64 fonts-wine fonts-dejavu-core)
 # Debian's wine64 puts its loader and server in /usr/lib/wine, not on the PATH.
 WINE=$(command -v wine64 || echo /usr/lib/wine/wine64)
 WINESERVER=$(command -v wineserver || echo /usr/lib/wine/wineserver64)
+
+# wine_environment PREFIX: Wine, from here on, in the Wine prefix PREFIX,
+# silent unless WINEDEBUG says otherwise, with no Mono or Gecko to offer to
+# download, and no menu entries or file associations written into the Linux
+# desktop from the prefix.
+wine_environment() {
+    export WINEPREFIX=$1
+    export WINEDEBUG=${WINEDEBUG:--all}
+    export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+}
+
+# new_wine_prefix LOG SECONDS: a fresh prefix in $WINEPREFIX, its server
+# outliving its last program by SECONDS, and its fonts as Windows has them.
+# Qt asks Windows for the message font, "MS Shell Dlg", which Wine stands
+# in for with Tahoma; but Wine's DirectWrite, through which Qt draws, knows
+# only the fonts of the registry's table, in the prefix's Fonts folder where
+# a name has no folder: a fresh prefix has neither a Tahoma there nor its
+# entry, and Qt then draws in whichever family it finds first, often a
+# serif one. Here Tahoma is where Windows has it, Wine's own (fonts-wine).
+new_wine_prefix() {
+    local log=$1 seconds=$2
+    rm -rf --one-file-system "$WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    "$WINESERVER" "-p$seconds"
+    "$WINE" wineboot --init >>"$log" 2>&1
+    ln -s /usr/share/wine/fonts/tahoma.ttf "$WINEPREFIX/drive_c/windows/Fonts/tahoma.ttf"
+    "$WINE" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
+        /v 'Tahoma (TrueType)' /t REG_SZ /d tahoma.ttf /f >>"$log" 2>&1
+}
+
+# make_installer FOLDER DEFINES OUTFILE SCRATCH: the installer OUTFILE of the
+# Windows folder FOLDER, named by the NSIS defines DEFINES (VERSION, PRODUCT,
+# COPYRIGHT, PUBLISHER). What it installs and removes is what the folder
+# holds, listed in the folder SCRATCH.
+make_installer() {
+    local folder defines outfile scratch
+    mkdir -p "$4"
+    folder=$(realpath "$1") defines=$(realpath "$2") outfile=$(realpath "$3") scratch=$(realpath "$4")
+    (cd "$folder" && find . -type d | sort | while read -r dir; do
+         win=${dir#.}; win=${win//\//\\}
+         echo "SetOutPath \"\$INSTDIR$win\""
+         find "$dir" -maxdepth 1 -type f | sort | sed "s|^\./|File \"$folder/|; s|$|\"|"
+     done) >"$scratch/files.nsh"
+    # The same files, and their folders deepest first, as Windows names them
+    # inside the installation folder.
+    (cd "$folder"
+     echo '!macro VESK_FILES DO'
+     find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|^|    !insertmacro ${DO} "|; s|$|"|'
+     echo '!macroend'
+     echo '!macro VESK_DIRS DO'
+     find . -mindepth 1 -type d | sort -r | sed 's|^\./||; s|/|\\|g; s|^|    !insertmacro ${DO} "|; s|$|"|'
+     echo '!macroend') >"$scratch/installed.nsh"
+    makensis -V2 -NOCD -INPUTCHARSET UTF8 \
+        "-DDEFINES=$defines" "-DSTAGE=$folder" "-DOUTFILE=$outfile" \
+        "-DFILES=$scratch/files.nsh" "-DINSTALLED=$scratch/installed.nsh" \
+        packaging/windows/vesk.nsi
+}
 
 # Building the web page: the native generator, which draws the window's
 # picture as SVG (Qt's SVG module, DejaVu for the offscreen platform), and

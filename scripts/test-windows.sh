@@ -10,8 +10,8 @@ source scripts/common.sh
 require_packages "${WINDOWS_TEST_PACKAGES[@]}"
 ./scripts/build-windows.sh
 
-export WINEPREFIX=$PWD/build-windows/wine WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# The prefix that ctest's emulator, scripts/wine-run.sh, runs the tests in.
+wine_environment "$PWD/build-windows/wine"
 # Wine's services keep a pipe open that the first test would wait on, were
 # its server not already running, with the prefix made, when ctest starts it.
 # A server that outlives this script by a minute at most, whatever ends it.
@@ -19,10 +19,8 @@ trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
 trap 'exit 130' INT TERM HUP
 # A fresh prefix every run: in one that an earlier run has left, each test
 # waits some fifteen seconds at its end for Wine's services.
-rm -rf --one-file-system "$WINEPREFIX"
-mkdir -p "$WINEPREFIX"
-"$WINESERVER" -p60
-"$WINE" wineboot --init >build-windows/wineboot.log 2>&1
+: >build-windows/wineboot.log
+new_wine_prefix build-windows/wineboot.log 60
 "$WINE" cmd /c exit >>build-windows/wineboot.log 2>&1
 
 log=build-windows/wine-tests.log

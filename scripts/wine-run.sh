@@ -5,14 +5,10 @@
 # in the Wine prefix PREFIX, of the build's own, with the DLLs of the
 # colon-separated DLL-DIRS on its path.
 set -euo pipefail
+source "$(dirname "$0")/common.sh"
 prefix=$1 dll_dirs=$2
 shift 2
-
-export WINEPREFIX=$prefix
-export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko to offer to download, and no menu entries or file
-# associations written into the Linux desktop from the prefix.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+wine_environment "$prefix"
 
 # Wine hands a QT_ variable to a Windows program only under the name
 # WINEQT_: every one set here goes through.
@@ -31,4 +27,4 @@ for dir in "${dirs[@]}"; do
 done
 export WINEPATH="$path${WINEPATH:-}"
 
-exec "$(command -v wine64 || echo /usr/lib/wine/wine64)" "$@"
+exec "$WINE" "$@"

@@ -1,112 +1,311 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# The Windows installer under 64-bit Wine, as a user's silent install would
-# run it: installs with /S into a fresh Wine prefix inside build-windows/,
-# checks the files, the Start-menu shortcut and the entry of the list of
-# programs, starts the installed program on a private Xvfb and closes its
-# window, uninstalls with /S and checks that nothing of it is left.
+# The Windows installer under 64-bit Wine, as a French user runs it, in a
+# fresh Wine prefix inside build-windows/ and on an X server of its own:
+# - an older version installed, then this one over it, then this one again:
+#   each time exactly this version's files, a file of the user's own kept,
+#   the Start-menu shortcut starting the program in its folder, the entry of
+#   the list of programs, and the program's manifest;
+# - with the program running, the uninstaller and the installer, silent and
+#   interactive: silent, each fails and changes nothing; interactive, each
+#   asks to close the program, changes nothing when the user cancels, and
+#   goes on once it is closed;
+# - uninstalling, interactive and silent, leaves only the user's file.
+# What the user sees is kept in build-windows/check-installer/: the window
+# (window.png) and the installer's and the uninstaller's question
+# (installer-question.png, uninstaller-question.png).
 # Needs scripts/build-windows.sh to have run.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 source scripts/common.sh
-require_packages "${WINDOWS_TEST_PACKAGES[@]}" xvfb xdotool
+out=$PWD/build-windows/check-installer
+if [ -z "${VESK_INSTALLER_CHECK_DISPLAY:-}" ]; then
+    require_packages "${WINDOWS_TEST_PACKAGES[@]}" locales xvfb python3-xlib xdotool imagemagick
+    rm -rf --one-file-system "$out"
+    mkdir -p "$out/locales"
+    # Wine speaks the language of the locale it starts in: a French one,
+    # made here, for minimal systems have none installed.
+    localedef -i fr_FR -f UTF-8 "$out/locales/fr_FR.UTF-8"
+    # All the rest on an Xvfb of its own, which ends with it. No window
+    # manager: Wine draws its own frames.
+    exec env VESK_INSTALLER_CHECK_DISPLAY=1 LOCPATH="$out/locales" LC_ALL=fr_FR.UTF-8 \
+        scripts/xsession.py --run -- "$0" "$@"
+fi
 
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' build-windows/CMakeCache.txt)
-setup=$PWD/build-windows/vesk-$version-setup.exe
+setup=build-windows/vesk-$version-setup.exe
 stage=build-windows/vesk-$version-win64
 product="Calcul antenne VESK"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vesk'
-
-export WINEPREFIX=$PWD/build-windows/wine-install WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-rm -rf --one-file-system "$WINEPREFIX"
-xvfb=""
-trap '"$WINESERVER" -k 2>/dev/null || true; [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true' EXIT
-trap 'exit 130' INT TERM HUP
-log=build-windows/wine-install.log
+log=$out/wine.log
 : >"$log"
-"$WINE" wineboot --init >>"$log" 2>&1
+
+wine_environment "$PWD/build-windows/wine-install"
+trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
+trap 'exit 130' INT TERM HUP
+new_wine_prefix "$log" 3
 "$WINESERVER" -w
+installed="$WINEPREFIX/drive_c/Program Files/$product"
+windows_folder="C:\\Program Files\\$product"
+shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product.lnk"
+users_file="$installed/mes-antennes.txt"
 
 fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-# What the prefix holds, apart from Wine's own folder and the temporary ones.
-prefix_files() {
-    (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path '*/Temp' -prune -o -print | sort)
+
+# What the prefix holds, apart from Wine's own folder and the temporary
+# ones, each file with its size and time of change; and the entry of the
+# list of programs.
+state() {
+    (cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path '*/Temp' -prune -o -printf '%p %s %T@\n' | sort)
+    "$WINE" reg query "$key" /s 2>/dev/null </dev/null | tr -d '\r' || true
 }
-prefix_files >build-windows/wine-install.before
-"$WINE" reg export 'HKLM\Software' build-windows/wine-install.before.reg /y </dev/null >>"$log" 2>&1
+# The registry's HKLM\Software, as text.
+registry() {
+    "$WINE" reg export 'HKLM\Software' "$out/registry.reg" /y </dev/null >>"$log" 2>&1
+    iconv -f UTF-16 -t UTF-8 "$out/registry.reg" | tr -d '\r'
+}
+# A value of the entry of the list of programs.
+entry() {
+    "$WINE" reg query "$key" /v "$1" 2>>"$log" </dev/null | tr -d '\r' | sed -n "s/^ *$1 *REG_[A-Z]* *//p"
+}
+# run_line LINE: the Windows command line LINE, "PROGRAM" ARGUMENT..., run
+# as Windows runs the commands of the list of programs: Wine quotes only the
+# words that hold a space, the program's path here, and so hands on LINE as
+# it is.
+run_line() {
+    local program=${1#\"}
+    program=${program%%\"*}
+    local arguments
+    read -r -a arguments <<<"${1#\""$program"\"}"
+    "$WINE" "$program" "${arguments[@]}" </dev/null >>"$log" 2>&1
+}
 
-echo "== Silent install"
-"$WINE" "$setup" /S >>"$log" 2>&1
-"$WINESERVER" -w
-installed="$WINEPREFIX/drive_c/Program Files/$product"
-(cd "$stage" && find . -type f | sort) >build-windows/wine-install.expected
-(cd "$installed" && find . -type f ! -name desinstaller.exe | sort) >build-windows/wine-install.got
-diff -u build-windows/wine-install.expected build-windows/wine-install.got \
-    || fail "the installed files are not those of the folder"
-cmp -s "$stage/vesk.exe" "$installed/vesk.exe" || fail "the installed vesk.exe is not the built one"
-[ -f "$installed/desinstaller.exe" ] || fail "no uninstaller"
-shortcut="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/$product.lnk"
-[ -f "$shortcut" ] || fail "no Start-menu shortcut"
-entry=$("$WINE" reg query "$key" 2>>"$log" | tr -d '\r') || fail "no entry in the list of programs"
-for value in "DisplayName    REG_SZ    $product" "DisplayVersion    REG_SZ    $version" \
-             "QuietUninstallString    REG_SZ    \"C:\\Program Files\\$product\\desinstaller.exe\" /S"; do
-    grep -qF "$value" <<<"$entry" || fail "the list of programs lacks: $value"
-done
-echo "installed: $(wc -l <build-windows/wine-install.got) files, the shortcut and the entry of the list of programs"
+# The windows shown now, by id.
+windows() {
+    xdotool search --onlyvisible --name . 2>/dev/null | sort || true
+}
+# new_window SHOWN WHAT: the id of a window shown that SHOWN, a list of ids,
+# does not hold, once it is drawn.
+new_window() {
+    local id
+    for _ in $(seq 120); do
+        id=$(comm -13 <(echo "$1") <(windows) | head -n 1)
+        if [ -n "$id" ]; then
+            sleep 1
+            echo "$id"
+            return
+        fi
+        sleep 0.5
+    done
+    fail "no $2 showed"
+}
+press() {
+    xdotool windowfocus --sync "$1" key "$2"
+}
+# finish WINDOW: presses WINDOW's default button until the window is gone.
+finish() {
+    for _ in $(seq 60); do
+        windows | grep -qx "$1" || return 0
+        press "$1" Return 2>/dev/null || true
+        sleep 1
+    done
+    fail "the window \"$(xdotool getwindowname "$1")\" stayed"
+}
+screenshot() {
+    import -window root "$out/$1.png"
+}
 
-echo "== The installed program starts, shows its window and ends when it is closed"
-# On an Xvfb of its own, with no window manager: Wine's own frame takes
-# Alt+F4 as a close box's click. As root (in CI), the server keeps its lock
-# in a /tmp of its own, which goes with it; Wine reaches it by its abstract
-# socket.
-xvfb_command=(Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp)
-if [ "$(id -u)" -eq 0 ]; then
-    xvfb_command=(unshare --mount --propagation private sh -c 'mount -t tmpfs xvfb /tmp && exec "$@"' sh
-                  "${xvfb_command[@]}")
-fi
-"${xvfb_command[@]}" 3>build-windows/wine-install.display >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s build-windows/wine-install.display ] && break; sleep 0.1; done
-export DISPLAY=:$(cat build-windows/wine-install.display)
-"$WINE" "C:\\Program Files\\$product\\vesk.exe" >>"$log" 2>&1 &
-program=$!
-window=""
-for _ in $(seq 120); do
-    window=$(xdotool search --name "^$product - Orsendil\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 0.5
-done
-[ -n "$window" ] || fail "the installed program showed no window titled \"$product - Orsendil\""
-sleep 1
-xdotool windowfocus --sync "$window" key alt+F4
-for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.2; done
-kill -0 "$program" 2>/dev/null && fail "the program did not end when its window was closed"
-status=0
-wait "$program" || status=$?
-[ "$status" -eq 0 ] || fail "the program ended with status $status"
-echo "started: its window showed, and the program ended with status 0 when it was closed"
-kill "$xvfb"
-wait "$xvfb" 2>/dev/null || true
-xvfb=""
-"$WINESERVER" -w
+start_program() {
+    local shown
+    shown=$(windows)
+    "$WINE" "$windows_folder\\vesk.exe" </dev/null >>"$log" 2>&1 &
+    program=$!
+    program_window=$(new_window "$shown" "window of the installed program")
+    [ "$(xdotool getwindowname "$program_window")" = "$product - Orsendil" ] \
+        || fail "the program's window is titled \"$(xdotool getwindowname "$program_window")\""
+}
+# What a window manager sends when the close box is clicked.
+close_program() {
+    /usr/bin/python3 -c 'import sys; from Xlib import X, display; from Xlib.protocol.event import ClientMessage
+d = display.Display(); atom = d.intern_atom; w = d.create_resource_object("window", int(sys.argv[1]))
+w.send_event(ClientMessage(window=w, client_type=atom("WM_PROTOCOLS"), data=(32, [atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])))
+d.flush()' "$program_window"
+    for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.2; done
+    kill -0 "$program" 2>/dev/null && fail "the program did not end when its window was closed"
+    local status=0
+    wait "$program" || status=$?
+    [ "$status" -eq 0 ] || fail "the program ended with status $status"
+}
 
-echo "== Silent uninstall"
-# The uninstaller runs from a copy of itself in the temporary folder, so
-# that it can remove itself: its end is the end of the prefix's last program.
-"$WINE" "C:\\Program Files\\$product\\desinstaller.exe" /S >>"$log" 2>&1
+# expect_status STATUS WHAT COMMAND...: runs COMMAND, which must end with STATUS.
+expect_status() {
+    local expected=$1 what=$2 status=0
+    shift 2
+    "$@" || status=$?
+    [ "$status" -eq "$expected" ] || fail "$what ended with status $status, not $expected"
+    echo "$what: status $status"
+}
+
+# check_installed VERSION FOLDER: exactly FOLDER's files are installed, with
+# the uninstaller and the user's file, the shortcut and the entry of the
+# list of programs for VERSION.
+check_installed() {
+    local version=$1 folder=$2
+    (cd "$folder" && { find . -type f; echo ./desinstaller.exe; echo "./${users_file##*/}"; } | sort) >"$out/expected"
+    (cd "$installed" && find . -type f | sort) >"$out/got"
+    diff -u "$out/expected" "$out/got" || fail "the installed files are not those of $folder"
+    while read -r file; do
+        cmp -s "$folder/$file" "$installed/$file" || fail "the installed $file is not that of $folder"
+    done < <(cd "$folder" && find . -type f)
+    [ "$(cat "$users_file")" = "144 MHz" ] || fail "the user's own file changed"
+    [ -f "$shortcut" ] || fail "no Start-menu shortcut"
+    local working
+    working=$(packaging/windows/read-windows-files.py shortcut "$shortcut")
+    [ "$working" = "$windows_folder" ] || fail "the shortcut starts the program in \"$working\""
+    [ "$(entry DisplayName)" = "$product" ] || fail "the list of programs names \"$(entry DisplayName)\""
+    [ "$(entry DisplayVersion)" = "$version" ] || fail "the list of programs has version \"$(entry DisplayVersion)\""
+    [ "$(entry QuietUninstallString)" = "\"$windows_folder\\desinstaller.exe\" /S _?=$windows_folder" ] \
+        || fail "the list of programs uninstalls with: $(entry QuietUninstallString)"
+    echo "installed $version: $(($(wc -l <"$out/got") - 1)) files, the user's file kept, the shortcut starting in $working"
+}
+unchanged() {
+    state | diff -u "$out/state" - || fail "$1 changed the installation"
+}
+
+registry >"$out/before.reg"
+(cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path '*/Temp' -prune -o -print | sort) >"$out/before"
+
+echo "== An older version, then this one over it, then this one again"
+# An older version as this installer would have made it, which shipped a
+# file that this one no longer ships, in a folder of its own, and one
+# beside the program.
+older=$out/vesk-0.9.0-win64
+cp -a "$stage" "$older"
+mkdir "$older/imageformats"
+echo "0.9.0" >"$older/imageformats/qjpeg.dll"
+echo "0.9.0" >"$older/ancien.txt"
+sed 's/^!define VERSION .*/!define VERSION "0.9.0"/' build-windows/packaging/windows/defines.nsh >"$out/defines-0.9.0.nsh"
+make_installer "$older" "$out/defines-0.9.0.nsh" "$out/vesk-0.9.0-setup.exe" "$out/nsis-0.9.0"
+expect_status 0 "silent install of 0.9.0" "$WINE" "$out/vesk-0.9.0-setup.exe" /S
+echo "144 MHz" >"$users_file"
+check_installed 0.9.0 "$older"
+expect_status 0 "silent install of $version over 0.9.0" "$WINE" "$setup" /S
+check_installed "$version" "$stage"
+# The same version again puts back what it installs.
+echo "abîmé" >"$installed/LISEZMOI.txt"
+expect_status 0 "silent install of $version over itself" "$WINE" "$setup" /S
+check_installed "$version" "$stage"
+
+packaging/windows/read-windows-files.py manifest "$installed/vesk.exe" >"$out/vesk.exe.manifest" \
+    || fail "vesk.exe has no manifest"
+/usr/bin/python3 - "$out/vesk.exe.manifest" <<'EOF' || fail "the manifest of vesk.exe, $out/vesk.exe.manifest, is wrong"
+import sys
+import xml.etree.ElementTree as ET
+
+ns = {"asm1": "urn:schemas-microsoft-com:asm.v1", "asm3": "urn:schemas-microsoft-com:asm.v3",
+      "compat": "urn:schemas-microsoft-com:compatibility.v1",
+      "ws2016": "http://schemas.microsoft.com/SMI/2016/WindowsSettings"}
+root = ET.parse(sys.argv[1]).getroot()
+settings = "asm3:application/asm3:windowsSettings/"
+wanted = {
+    "Windows 10 and 11": "compat:compatibility/compat:application/"
+                         "compat:supportedOS[@Id='{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}']",
+    "Common Controls 6": "asm1:dependency/asm1:dependentAssembly/asm1:assemblyIdentity"
+                         "[@name='Microsoft.Windows.Common-Controls'][@version='6.0.0.0']",
+    "per-monitor DPI awareness, version 2": settings + "ws2016:dpiAwareness",
+    "long paths": settings + "ws2016:longPathAware",
+}
+values = {"per-monitor DPI awareness, version 2": "PerMonitorV2", "long paths": "true"}
+missing = [what for what, path in wanted.items()
+           if (element := root.find(path, ns)) is None or (what in values and element.text != values[what])]
+if root.tag != "{urn:schemas-microsoft-com:asm.v1}assembly" or missing:
+    sys.exit("The manifest lacks: " + ", ".join(missing or ["its assembly"]))
+EOF
+echo "vesk.exe's manifest: Windows 10 and 11, Common Controls 6, PerMonitorV2, long paths"
+
+echo "== With the program running"
+start_program
+sleep 2
+screenshot window
+state >"$out/state"
+uninstall=$(entry UninstallString)
+quiet_uninstall=$(entry QuietUninstallString)
+expect_status 2 "silent uninstall" run_line "$quiet_uninstall"
+unchanged "the silent uninstall"
+expect_status 2 "silent install" "$WINE" "$setup" /S
+unchanged "the silent install"
+
+# Interactive, the wizard: Return accepts the licence, then installs into
+# the folder proposed, where the installer asks to close the program.
+interactive_install() {
+    local shown wizard
+    shown=$(windows)
+    "$WINE" "$setup" </dev/null >>"$log" 2>&1 &
+    installer=$!
+    wizard=$(new_window "$shown" "installer")
+    press "$wizard" Return
+    sleep 2
+    shown=$(windows)
+    press "$wizard" Return
+    question=$(new_window "$shown" "question of the installer")
+    installer_wizard=$wizard
+}
+interactive_install
+screenshot installer-question
+press "$question" Escape
+finish "$installer_wizard"
+expect_status 1 "interactive install, cancelled" wait "$installer"
+unchanged "the cancelled install"
+interactive_install
+close_program
+press "$question" Return
+finish "$installer_wizard"
+expect_status 0 "interactive install, the program closed and tried again" wait "$installer"
+check_installed "$version" "$stage"
+
+start_program
+state >"$out/state"
+shown=$(windows)
+run_line "$uninstall" &
+uninstaller=$!
+question=$(new_window "$shown" "question of the uninstaller")
+screenshot uninstaller-question
+press "$question" Escape
+expect_status 1 "interactive uninstall, cancelled" wait "$uninstaller"
+unchanged "the cancelled uninstall"
+
+# The uninstaller asks in the installation folder, then hands over to its
+# copy in the temporary folder, which confirms and uninstalls.
+shown=$(windows)
+run_line "$uninstall" &
+uninstaller=$!
+question=$(new_window "$shown" "question of the uninstaller")
+close_program
+shown=$(windows)
+press "$question" Return
+expect_status 0 "interactive uninstall, the program closed and tried again" wait "$uninstaller"
+finish "$(new_window "$shown" "uninstaller's confirmation")"
 "$WINESERVER" -w
-[ ! -e "$installed" ] || fail "the installation folder is left: $(cd "$installed" && find . | head)"
-[ ! -e "$shortcut" ] || fail "the shortcut is left"
-if "$WINE" reg query "$key" >>"$log" 2>&1; then
-    fail "the entry of the list of programs is left"
-fi
-prefix_files >build-windows/wine-install.after
-diff -u build-windows/wine-install.before build-windows/wine-install.after || fail "files are left"
-"$WINE" reg export 'HKLM\Software' build-windows/wine-install.after.reg /y </dev/null >>"$log" 2>&1
-diff <(iconv -f UTF-16 -t UTF-8 build-windows/wine-install.before.reg) \
-     <(iconv -f UTF-16 -t UTF-8 build-windows/wine-install.after.reg) | grep -i 'vesk\|antenne' \
-    && fail "registry values are left"
-echo "uninstalled: no file, shortcut or registry value left"
+# Gone but for the user's file, which keeps the folder.
+left=$(cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path '*/Temp' -prune -o -print | sort \
+    | diff "$out/before" - | sed -n 's/^> //p' || true)
+[ "$left" = "$(printf '%s\n' "./Program Files/$product" "./Program Files/$product/${users_file##*/}")" ] \
+    || fail "the uninstall left: $left"
+"$WINE" reg query "$key" </dev/null >>"$log" 2>&1 && fail "the uninstall left the entry of the list of programs"
+echo "uninstalled, interactive: only the user's file left"
+
+echo "== Silent, with the program closed"
+expect_status 0 "silent install" "$WINE" "$setup" /S
+check_installed "$version" "$stage"
+expect_status 0 "silent uninstall" run_line "$quiet_uninstall"
+"$WINESERVER" -w
+rm "$users_file"
+rmdir "$installed"
+(cd "$WINEPREFIX/drive_c" && find . -path ./windows -prune -o -path '*/Temp' -prune -o -print | sort) >"$out/after"
+diff -u "$out/before" "$out/after" || fail "files are left"
+registry >"$out/after.reg"
+grep -i 'vesk\|antenne' <(diff "$out/before.reg" "$out/after.reg") && fail "registry values are left"
+echo "uninstalled, silent: no file, shortcut or registry value left but the user's file"

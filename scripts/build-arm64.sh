@@ -26,7 +26,8 @@
 # with it, and the machine's binfmt_misc is neither read nor changed. As with
 # the fresh-machine check, everything runs in a PID namespace and a mount
 # namespace of its own, which the kernel empties as soon as this script ends,
-# even by SIGKILL; nothing is left to unmount or remove.
+# even by SIGKILL; nothing is left to unmount, and what a stopped run was
+# putting in the cache is removed by the next.
 #
 # usage: scripts/build-arm64.sh [--check]     (as root)
 # The package's maintainer is DEBFULLNAME and DEBEMAIL, as for Debian's own
@@ -91,7 +92,10 @@ emulated() {
         fd=$1
         read -r -u "$fd" _
         exec {fd}<&-
-        mount -t binfmt_misc vesk-binfmt /proc/sys/fs/binfmt_misc
+        mount -t binfmt_misc vesk-binfmt /proc/sys/fs/binfmt_misc || {
+            echo "FAIL: no binfmt_misc of its own for a user namespace: that takes Linux 6.7 or later" >&2
+            exit 1
+        }
         [ -z "$2" ] || echo "$2" >/proc/sys/fs/binfmt_misc/register
         "${@:3}"' emulated "$mapped" "$registration" "$@" &
     pid=$!
@@ -152,7 +156,7 @@ make_fresh_root() {
 cached_root() {
     local variable=$1 name=$2 maker=$3
     shift 3
-    local key root scratch
+    local key root scratch lock
     key=$( { declare -f "$maker"; printf '%s\n' "$@"; } | sha256sum | cut -c1-12)
     root=$cache/$name-$key
     if [ ! -e "$root/etc/debian_version" ]; then
@@ -160,14 +164,23 @@ cached_root() {
         # Made beside its place in the cache and renamed into it only when
         # complete: a run that is stopped leaves no half root to be used.
         scratch=$(mktemp -d "$cache/.$name-XXXXXX")
+        # Locked while it is being made; see below for what a stopped run left.
+        exec {lock}>"$scratch/lock"
+        flock "$lock"
         "$maker" "$scratch/root" "$@" >"$scratch/log" 2>&1 \
             || { tail -n 40 "$scratch/log"; rm -rf --one-file-system "$scratch"; return 1; }
         # Another clone that made the same root meanwhile has put it in place.
         mv -T "$scratch/root" "$root" 2>/dev/null || [ -e "$root/etc/debian_version" ]
         rm -rf --one-file-system "$scratch"
+        exec {lock}>&-
     fi
     printf -v "$variable" %s "$root"
 }
+# What a run that was stopped while it made a root left: a scratch folder
+# whose lock no process holds any more.
+for scratch in "$cache"/.*-root-*; do
+    [ ! -e "$scratch/lock" ] || flock -n "$scratch/lock" rm -rf --one-file-system "$scratch" || true
+done
 
 # overlay NAME LOWER: a root whose files are LOWER's, with every change on
 # the tmpfs; prints its path.

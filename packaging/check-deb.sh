@@ -12,9 +12,11 @@
 #
 # A home page, if the program has one, comes from VESK_HOMEPAGE_URL.
 #
-# A package for another machine is checked the same way, with the build's
-# own tools for its binary (those of the toolchain file given), and the
-# program started under emulation where the machine runs it so.
+# The CMake options given are the build's: with a toolchain file, the
+# package is for another architecture, checked the same way, its binary read
+# with the build's own tools for that architecture; the program is started
+# as this machine starts such programs (under QEMU, through binfmt_misc, in
+# scripts/build-arm64.sh).
 #
 # usage: packaging/check-deb.sh [BUILD_DIR [CMAKE OPTION...]]     (default: build-deb)
 set -euo pipefail

@@ -38,6 +38,10 @@ cd "$(dirname "$0")/.."
 source scripts/common.sh
 source scripts/roots.sh
 
+case ${1:-} in
+    "" | --check | --inside) ;;
+    *) echo "usage: scripts/build-arm64.sh [--check]" >&2; exit 2 ;;
+esac
 if [ "${1:-}" != --inside ]; then
     # The install check's window is shown, typed into and photographed here.
     [ "$(id -u)" -ne 0 ] \
@@ -54,16 +58,17 @@ mount -t tmpfs -o mode=0700 vesk-arm64 "$work"
 mkdir -p "$cache/debs/partial"
 started=$SECONDS
 
-# The build root: Debian's cross compilers and arm64 Qt, with the amd64
-# tools that Qt's build runs; what packaging/check-deb.sh builds and examines
-# the package with; and what the tests need (scripts/common.sh's
-# TEST_PACKAGES), the arm64 Qt Wayland plug-in for the program under weston,
-# the rest amd64. QEMU is bookworm-backports'.
-BUILD_ROOT_PACKAGES=(crossbuild-essential-arm64 qt6-base-dev:arm64 qt6-base-dev-tools qt6-wayland:arm64
-                     cmake make g++ pkg-config dpkg-dev file binutils lintian man-db
-                     fonts-dejavu-core locales desktop-file-utils appstream xvfb python3-xlib
-                     dbus-daemon weston qt6-translations-l10n poppler-utils
-                     qemu-user-static/bookworm-backports)
+# The build root: Debian's cross compilers, with the amd64 tools that Qt's
+# build runs; what packaging/check-deb.sh builds and examines the package
+# with; QEMU, bookworm-backports'; and what the tests need, Qt and its
+# Wayland plug-in for arm64, as the programs under test load them, the
+# rest, which the tests start or read, for amd64.
+BUILD_ROOT_PACKAGES=(crossbuild-essential-arm64 qt6-base-dev-tools pkg-config dpkg-dev file binutils
+                     lintian man-db qemu-user-static/bookworm-backports)
+for package in "${TEST_PACKAGES[@]}"; do
+    case $package in qt6-base-dev | qt6-wayland) package+=:arm64 ;; esac
+    BUILD_ROOT_PACKAGES+=("$package")
+done
 title="Calcul antenne VESK - Orsendil"
 
 # emulated [ROOT] -- COMMAND...: runs the command in a user namespace of its

@@ -15,10 +15,11 @@
 # The build runs in a Debian 12 amd64 root of its own, with Debian's arm64
 # Qt beside it through multiarch, so that this machine's dpkg and apt sources
 # stay as they are. That root and the fresh arm64 one are made once with
-# debootstrap, and kept in ${XDG_CACHE_HOME:-~/.cache}/vesk/arm64/ under names
-# that change with the recipe and package list that made them, with the
-# packages downloaded for them; each run uses them through an overlay whose
-# changes are on a tmpfs, which is how the arm64 root stays fresh.
+# debootstrap, and kept in the project's cache, $VESK_CACHE/arm64/ (by
+# default ~/.cache/vesk/arm64/), under names that change with the recipe and
+# package list that made them, with the packages downloaded for them; each
+# run uses them through an overlay whose changes are on a tmpfs, which is how
+# the arm64 root stays fresh.
 #
 # arm64 programs run under user-mode QEMU, bookworm-backports' (Debian 12's
 # own 7.2 refuses the clone(CLONE_PIDFD) with which Qt starts a program), in
@@ -52,7 +53,7 @@ shift
 check=false
 [ "${1:-}" = --check ] && check=true
 mirror=$VESK_DEBIAN_MIRROR
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/vesk/arm64
+cache=$VESK_CACHE/arm64
 work=$PWD/build-arm64-roots
 mount -t tmpfs -o mode=0700 vesk-arm64 "$work"
 mkdir -p "$cache/debs/partial"

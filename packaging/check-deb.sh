@@ -12,11 +12,18 @@
 #
 # A home page, if the program has one, comes from VESK_HOMEPAGE_URL.
 #
-# usage: packaging/check-deb.sh [BUILD_DIR]     (default: build-deb)
+# The CMake options given are the build's: with a toolchain file, the
+# package is for another architecture, checked the same way, its binary read
+# with the build's own tools for that architecture; the program is started
+# as this machine starts such programs (under QEMU, through binfmt_misc, in
+# scripts/build-arm64.sh).
+#
+# usage: packaging/check-deb.sh [BUILD_DIR [CMAKE OPTION...]]     (default: build-deb)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 build=${1:-build-deb}
+shift $(($# > 0 ? 1 : 0))
 
 # What the package is built and examined with; then what the installation
 # check needs to validate its files and show its window.
@@ -31,11 +38,13 @@ set_aside_tags=()
     || set_aside_tags=(root-in-contact bogus-mail-host bogus-mail-host-in-debian-changelog)
 homepage=${VESK_HOMEPAGE_URL:-}
 configure_and_build "$build" "" -DBUILD_TESTING=OFF -DVESK_MAINTAINER="$maintainer" \
-    -DVESK_HOMEPAGE_URL="$homepage"
+    -DVESK_HOMEPAGE_URL="$homepage" "$@"
 rm -f "$build"/vesk_*.deb
 (cd "$build" && cpack -G DEB)
 deb=$(ls "$build"/vesk_*.deb)
-echo "Built $deb, maintainer $(dpkg-deb -f "$deb" Maintainer)"
+# lintian's binary-from-other-architecture below holds the architecture to
+# the binary's.
+echo "Built $deb for $(dpkg-deb -f "$deb" Architecture), maintainer $(dpkg-deb -f "$deb" Maintainer)"
 
 fail() { echo "FAIL: $*"; exit 1; }
 
@@ -63,14 +72,18 @@ scratch=$(mktemp -d)
 trap 'rm -rf --one-file-system "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch"
 binary=$scratch/usr/bin/vesk
+# The binary is read with the tools of the architecture it was built for.
+tool() { sed -n "s/^CMAKE_$1:FILEPATH=//p" "$build/CMakeCache.txt"; }
+readelf=$(tool READELF)
+nm=$(tool NM)
 # Each tool's whole output read first: grep -q stops reading at its first
 # match, and under pipefail the tool's broken pipe would fail the check.
-grep -q 'DYN (Position-Independent Executable' <<<"$(readelf -h "$binary")" || fail "not a PIE"
-grep -q GNU_RELRO <<<"$(readelf -lW "$binary")" || fail "no RELRO"
-grep -q 'BIND_NOW' <<<"$(readelf -d "$binary")" || fail "relocations not bound at start (no -z now)"
-grep -q __stack_chk_fail <<<"$(nm -D "$binary")" || fail "no stack protector"
+grep -q 'DYN (Position-Independent Executable' <<<"$("$readelf" -h "$binary")" || fail "not a PIE"
+grep -q GNU_RELRO <<<"$("$readelf" -lW "$binary")" || fail "no RELRO"
+grep -q 'BIND_NOW' <<<"$("$readelf" -d "$binary")" || fail "relocations not bound at start (no -z now)"
+grep -q __stack_chk_fail <<<"$("$nm" -D "$binary")" || fail "no stack protector"
 grep -q -- '-D_FORTIFY_SOURCE=2' "$build"/app/CMakeFiles/vesk.dir/flags.make || fail "not built fortified"
-[ -z "$(readelf -d "$binary" | grep -E 'RPATH|RUNPATH')" ] || fail "the binary has a run path"
+[ -z "$("$readelf" -d "$binary" | grep -E 'RPATH|RUNPATH')" ] || fail "the binary has a run path"
 echo "Hardening: PIE, RELRO, BIND_NOW, stack protector, fortify"
 
 # Debian's own checks: no error and no warning; the pedantic and

@@ -40,23 +40,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
+source scripts/roots.sh
 
 if [ "${1:-}" != --inside ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "The fresh-machine check builds system roots: run it as root." >&2
-        exit 1
-    fi
-    require_packages debootstrap git xvfb python3-xlib
-    mirror=${VESK_DEBIAN_MIRROR:-$(
-        { grep -h '^URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}'
-          grep -h '^deb ' /etc/apt/sources.list 2>/dev/null | awk '{print $2}'; } \
-        | grep -E '/debian/?$' | head -n 1 || true)}
-    [ -n "$mirror" ] || { echo "No Debian mirror found; set VESK_DEBIAN_MIRROR." >&2; exit 1; }
-    # The mount point, an empty folder of this checkout's.
-    mkdir -p build-fresh
-    exec unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
-        env -u DISPLAY -u XAUTHORITY -u WAYLAND_DISPLAY -u DBUS_SESSION_BUS_ADDRESS \
-        VESK_DEBIAN_MIRROR="$mirror" "$PWD/scripts/check-fresh-debian.sh" --inside
+    [ "$(id -u)" -ne 0 ] || require_packages debootstrap git xvfb python3-xlib
+    as_root_in_namespaces "The fresh-machine check builds system roots" "$PWD/scripts/check-fresh-debian.sh" \
+        build-fresh
 fi
 
 mirror=$VESK_DEBIAN_MIRROR
@@ -71,29 +60,6 @@ mount -t tmpfs -o mode=0700 vesk-fresh "$work"
 title="Calcul antenne VESK - Orsendil"
 started=$SECONDS
 
-# in_root [HOW] ROOT COMMAND: runs the shell command as root in ROOT, from
-# the clone (or /srv, in a root that has none), with a plain environment (and
-# the display it was given, if any), in namespaces of its own; the command
-# stops at its first failure. HOW is where people build and test:
-#   (none)           the root is a mount point of its own, as on a real system
-#                    or in a schroot, so that what runs there can make mounts
-#                    private (the Xvfb of the tests does);
-#   --plain          a plain chroot, as pbuilder makes: the root is a folder;
-#   --no-sys-admin   as in a container that withholds CAP_SYS_ADMIN (Docker's
-#                    default): no mount, no namespace can be made there.
-in_root() {
-    local how=""
-    case $1 in --plain | --no-sys-admin) how=$1; shift ;; esac
-    local bind='mount --rbind "$1" "$1" && ' drop=()
-    [ "$how" = --plain ] && bind=""
-    [ "$how" = --no-sys-admin ] && drop=(setpriv --bounding-set=-sys_admin --inh-caps=-sys_admin)
-    unshare --mount --pid --fork --kill-child --mount-proc="$1/proc" \
-        bash -c "$bind"'exec "${@:2}"' in_root "$1" "${drop[@]}" \
-        chroot "$1" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        HOME=/root LANG=C.UTF-8 ${DISPLAY:+DISPLAY=$DISPLAY} \
-        ${VESK_HOMEPAGE_URL:+VESK_HOMEPAGE_URL=$VESK_HOMEPAGE_URL} \
-        /bin/bash -euo pipefail -c "cd /srv/vesk 2>/dev/null || cd /srv; $2" </dev/null
-}
 export -f in_root
 
 installed_packages() {

@@ -1,0 +1,294 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Cross-builds the calculator for Debian 12 arm64, the system of a 64-bit
+# Raspberry Pi OS, every warning an error, and leaves the Debian package
+#   build-arm64/vesk_<version>_arm64.deb
+# checked as packaging/check-deb.sh checks the amd64 one: its contents, its
+# dependencies, the hardening of its binary, lintian, and the program started
+# from the unpacked package.
+#
+# With --check, as CI runs it, also the whole test suite under emulation, then
+# the package installed with apt-get in a fresh arm64 Debian 12 root that has
+# never seen Qt, started there on a private Xvfb, shown and closed; and a
+# screenshot of its window at 144 MHz, build-arm64/vesk-arm64-144.png.
+#
+# The build runs in a Debian 12 amd64 root of its own, with Debian's arm64
+# Qt beside it through multiarch, so that this machine's dpkg and apt sources
+# stay as they are. That root and the fresh arm64 one are made once with
+# debootstrap, and kept in the project's cache, $VESK_CACHE/arm64/ (by
+# default ~/.cache/vesk/arm64/), under names that change with the recipe and
+# package list that made them, with the packages downloaded for them; each
+# run uses them through an overlay whose changes are on a tmpfs, which is how
+# the arm64 root stays fresh.
+#
+# arm64 programs run under user-mode QEMU, bookworm-backports' (Debian 12's
+# own 7.2 refuses the clone(CLONE_PIDFD) with which Qt starts a program), in
+# a user namespace whose binfmt_misc is its own: the registration vanishes
+# with it, and the machine's binfmt_misc is neither read nor changed. As with
+# the fresh-machine check, everything runs in a PID namespace and a mount
+# namespace of its own, which the kernel empties as soon as this script ends,
+# even by SIGKILL; nothing is left to unmount, and what a stopped run was
+# putting in the cache is removed by the next.
+#
+# usage: scripts/build-arm64.sh [--check]     (as root)
+# The package's maintainer is DEBFULLNAME and DEBEMAIL, as for Debian's own
+# tools (otherwise packaging/check-deb.sh's stand-in, for a check). The Debian
+# mirror is the first one this machine's apt sources name, or VESK_DEBIAN_MIRROR.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+source scripts/roots.sh
+
+case ${1:-} in
+    "" | --check | --inside) ;;
+    *) echo "usage: scripts/build-arm64.sh [--check]" >&2; exit 2 ;;
+esac
+if [ "${1:-}" != --inside ]; then
+    # The install check's window is shown, typed into and photographed here.
+    [ "$(id -u)" -ne 0 ] \
+        || require_packages debootstrap $([ "${1:-}" = --check ] && echo xvfb python3-xlib xdotool imagemagick)
+    as_root_in_namespaces "The arm64 build makes system roots" "$PWD/scripts/build-arm64.sh" build-arm64-roots "$@"
+fi
+shift
+check=false
+[ "${1:-}" = --check ] && check=true
+mirror=$VESK_DEBIAN_MIRROR
+cache=$VESK_CACHE/arm64
+work=$PWD/build-arm64-roots
+mount -t tmpfs -o mode=0700 vesk-arm64 "$work"
+mkdir -p "$cache/debs/partial"
+started=$SECONDS
+
+# The build root: Debian's cross compilers, with the amd64 tools that Qt's
+# build runs; what packaging/check-deb.sh builds and examines the package
+# with; QEMU, bookworm-backports'; and what the tests need, Qt and its
+# Wayland plug-in for arm64, as the programs under test load them, the
+# rest, which the tests start or read, for amd64.
+BUILD_ROOT_PACKAGES=(crossbuild-essential-arm64 qt6-base-dev-tools pkg-config dpkg-dev file binutils
+                     lintian man-db qemu-user-static/bookworm-backports)
+for package in "${TEST_PACKAGES[@]}"; do
+    case $package in qt6-base-dev | qt6-wayland) package+=:arm64 ;; esac
+    BUILD_ROOT_PACKAGES+=("$package")
+done
+title="Calcul antenne VESK - Orsendil"
+
+# emulated [ROOT] -- COMMAND...: runs the command in a user namespace of its
+# own, whose user and group ids are the machine's, with a binfmt_misc of its
+# own in which, when ROOT is given, the QEMU that its package installed there
+# runs every aarch64 program, as that package registers it. QEMU is opened
+# at once (binfmt_misc's F flag), so that it runs them in any root.
+emulated() {
+    local registration=""
+    if [ "$1" != -- ]; then
+        # :name:type:offset:magic:mask:interpreter:flags, the interpreter
+        # found in ROOT.
+        registration=$(awk -F: -v root="$1" -v OFS=: '{ $7 = root $7; print }' \
+            "$1/usr/lib/binfmt.d/qemu-aarch64.conf")
+        shift
+    fi
+    shift
+    local fifo mapped pid
+    fifo=$(mktemp -u "$work/mapped-XXXXXX")
+    mkfifo "$fifo"
+    # Open at both ends here, the fifo never blocks this side; the command
+    # inherits it, and closes it once told to go on.
+    exec {mapped}<>"$fifo"
+    rm "$fifo"
+    unshare --user --mount --propagation private -- bash -c '
+        fd=$1
+        read -r -u "$fd" _
+        exec {fd}<&-
+        mount -t binfmt_misc vesk-binfmt /proc/sys/fs/binfmt_misc || {
+            echo "FAIL: no binfmt_misc of its own for a user namespace: that takes Linux 6.7 or later" >&2
+            exit 1
+        }
+        [ -z "$2" ] || echo "$2" >/proc/sys/fs/binfmt_misc/register
+        "${@:3}"' emulated "$mapped" "$registration" "$@" &
+    pid=$!
+    # Once the command is in its namespace, its ids are mapped, one to one,
+    # and it is told to go on.
+    while [ "$(readlink "/proc/$pid/ns/user" 2>/dev/null)" = "$(readlink /proc/self/ns/user)" ]; do
+        sleep 0.01
+    done
+    if [ -e "/proc/$pid" ]; then
+        echo "0 0 4294967295" >"/proc/$pid/uid_map"
+        echo "0 0 4294967295" >"/proc/$pid/gid_map"
+        echo >&"$mapped"
+    fi
+    exec {mapped}>&-
+    wait "$pid"
+}
+export -f emulated in_root
+export work
+
+# make_build_root ROOT PACKAGE...: a Debian 12 amd64 root that knows arm64,
+# with the packages installed. In a user namespace of its own: what a
+# package's scripts may register with binfmt_misc goes with it.
+make_build_root() {
+    local root=$1
+    shift
+    debootstrap --variant=minbase --cache-dir="$cache/debs" bookworm "$root" "$mirror"
+    echo "deb $mirror bookworm-backports main" >"$root/etc/apt/sources.list.d/bookworm-backports.list"
+    with_downloads "$root" emulated -- in_root "$root" "dpkg --add-architecture arm64 && apt-get update -q &&
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $*"
+}
+
+# with_downloads ROOT COMMAND...: runs the command with the root's apt
+# downloads in the cache, where the next root finds them.
+with_downloads() {
+    local archives=$1/var/cache/apt/archives status=0
+    shift
+    mount --bind "$cache/debs" "$archives"
+    "$@" || status=$?
+    umount "$archives"
+    return "$status"
+}
+
+# make_fresh_root ROOT: a minimal Debian 12 arm64 root, as debootstrap makes
+# it: its own programs, run under QEMU, finish it.
+make_fresh_root() {
+    local root=$1
+    debootstrap --variant=minbase --arch=arm64 --foreign --cache-dir="$cache/debs" bookworm "$root" "$mirror"
+    mkdir -p "$root/srv"
+    # In a user namespace no device can be made: debootstrap is told it is
+    # in a container, as it is, and so trusts the devices its first stage made.
+    emulated "$build_lower" -- in_root "$root" "container=lxc /debootstrap/debootstrap --second-stage"
+}
+
+# cached_root VARIABLE NAME MAKER [ARGUMENT...]: sets VARIABLE to the path of
+# the root that MAKER makes with these arguments, made first into the cache
+# when it is not there. Its name carries a hash of MAKER's text and
+# arguments, so that a changed recipe or package list makes another root.
+cached_root() {
+    local variable=$1 name=$2 maker=$3
+    shift 3
+    local key root scratch lock
+    key=$( { declare -f "$maker"; printf '%s\n' "$@"; } | sha256sum | cut -c1-12)
+    root=$cache/$name-$key
+    if [ ! -e "$root/etc/debian_version" ]; then
+        echo "Making the $name once, into $root"
+        # Made beside its place in the cache and renamed into it only when
+        # complete: a run that is stopped leaves no half root to be used.
+        scratch=$(mktemp -d "$cache/.$name-XXXXXX")
+        # Locked while it is being made; see below for what a stopped run left.
+        exec {lock}>"$scratch/lock"
+        flock "$lock"
+        "$maker" "$scratch/root" "$@" >"$scratch/log" 2>&1 \
+            || { tail -n 40 "$scratch/log"; rm -rf --one-file-system "$scratch"; return 1; }
+        # Another clone that made the same root meanwhile has put it in place.
+        mv -T "$scratch/root" "$root" 2>/dev/null || [ -e "$root/etc/debian_version" ]
+        rm -rf --one-file-system "$scratch"
+        exec {lock}>&-
+    fi
+    printf -v "$variable" %s "$root"
+}
+# What a run that was stopped while it made a root left: a scratch folder
+# whose lock no process holds any more.
+for scratch in "$cache"/.*-root-*; do
+    [ ! -e "$scratch/lock" ] || flock -n "$scratch/lock" rm -rf --one-file-system "$scratch" || true
+done
+
+# overlay NAME LOWER: a root whose files are LOWER's, with every change on
+# the tmpfs; prints its path.
+overlay() {
+    local at=$work/$1
+    mkdir -p "$at/upper" "$at/work" "$at/root"
+    mount -t overlay "vesk-$1" -o "lowerdir=$2,upperdir=$at/upper,workdir=$at/work" "$at/root"
+    echo "$at/root"
+}
+
+# step NAME COMMAND...: runs the command, and says how long it took.
+step() {
+    local name=$1 begin=$SECONDS
+    shift
+    echo "== $name"
+    "$@"
+    echo "== $name: done in $((SECONDS - begin)) s"
+}
+
+step "The build root" cached_root build_lower build-root make_build_root "${BUILD_ROOT_PACKAGES[@]}"
+echo "QEMU: $("$build_lower/usr/bin/qemu-aarch64" --version | head -n 1)"
+build_root=$(overlay build "$build_lower")
+# The checkout, where the build folder and the package are left.
+mkdir -p "$build_root/srv/vesk"
+mount --bind "$PWD" "$build_root/srv/vesk"
+
+cross=(-DCMAKE_TOOLCHAIN_FILE=/srv/vesk/cmake/aarch64-linux-gnu.cmake -DVESK_WARNINGS_AS_ERRORS=ON)
+# With the tests, which the same folder keeps for ctest.
+! $check || cross+=(-DBUILD_TESTING=ON)
+# The fresh arm64 root is made, or found, while the program is built, and
+# the package installed there as soon as it is built, while the tests run.
+# What it takes is told here on a pipe: the package's path.
+if $check; then
+    pipe=$(mktemp -u "$work/package-XXXXXX")
+    mkfifo "$pipe"
+    exec {package}<>"$pipe"
+    rm "$pipe"
+    installed() {
+        local deb
+        read -r -u "$package" deb
+        fresh_root=$(overlay fresh "$fresh_lower")
+        cp "$deb" "$fresh_root/srv/"
+        with_downloads "$fresh_root" emulated "$build_lower" -- in_root "$fresh_root" "apt-get update -q &&
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./$(basename "$deb")" >build-arm64/install.log 2>&1 \
+            || { tail -n 40 build-arm64/install.log; return 1; }
+        grep -E '^[0-9]+ upgraded' build-arm64/install.log
+    }
+    {
+        step "The fresh arm64 root" cached_root fresh_lower fresh-root make_fresh_root
+        step "The package installed with apt-get on the fresh arm64 root (build-arm64/install.log)" installed
+    } &
+    fresh=$!
+fi
+
+step "The arm64 build and its package, checked" \
+    emulated "$build_lower" -- in_root "$build_root" "packaging/check-deb.sh build-arm64 ${cross[*]}"
+deb=$PWD/$(ls build-arm64/vesk_*_arm64.deb)
+$check || { echo "Built $deb in $((SECONDS - started)) s"; exit 0; }
+echo "$deb" >&"$package"
+
+# The test programs under QEMU, one at a time for each core; the children
+# they start that are arm64 programs too run under it through binfmt_misc.
+# A test function that skips fails its program, as on amd64.
+tests() {
+    emulated "$build_lower" -- in_root "$build_root" \
+        "ctest --test-dir build-arm64 --output-on-failure --no-tests=error -V -j $(nproc)" \
+        >build-arm64/tests.log 2>&1 || { tail -n 80 build-arm64/tests.log; return 1; }
+    grep -E 'tests passed' build-arm64/tests.log
+    local qt_tests functions passes
+    qt_tests=$(grep -cE '^[0-9]+: Totals: ' build-arm64/tests.log)
+    functions=$(grep -oE '^[0-9]+: PASS   : [A-Za-z0-9_]+::[A-Za-z0-9_]+' build-arm64/tests.log | sort -u | wc -l)
+    passes=$(grep -cE '^[0-9]+: PASS   : ' build-arm64/tests.log)
+    echo "$qt_tests Qt Test programs, $functions test functions, $passes passes (each data row counted)"
+}
+step "The test suite under QEMU (build-arm64/tests.log)" tests
+wait "$fresh"
+fresh_root=$work/fresh/root
+
+step "The installed vesk on an Xvfb: shown, closed" scripts/xsession.py --title "$title" --timeout 120 -- \
+    bash -c 'emulated "$1" -- in_root "$2" vesk' shows "$build_lower" "$fresh_root"
+
+# screenshot BUILD_ROOT ROOT PNG: on this display, the installed vesk with 144
+# typed and "Calculer" pressed, photographed; then "Quitter", which must end
+# it with status 0. The frequency box has the focus, and the tab order
+# goes on to "Calculer" and "Quitter".
+screenshot() {
+    emulated "$1" -- in_root "$2" vesk &
+    local vesk=$! window status=0
+    window=$(timeout 120 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+    xdotool windowfocus --sync "$window"
+    xdotool type --delay 100 144
+    xdotool key --delay 100 Tab space
+    sleep 2
+    import -window "$window" "$3"
+    xdotool key --delay 100 Tab space
+    timeout 30 tail --pid="$vesk" -f /dev/null || { echo "vesk did not end after Quitter"; return 1; }
+    wait "$vesk" || status=$?
+    [ "$status" -eq 0 ] || { echo "vesk ended with status $status"; return 1; }
+    echo "$3: vesk at 144 MHz; Quitter ended it with status 0"
+}
+export -f screenshot
+export title
+step "The installed vesk at 144 MHz, photographed" scripts/xsession.py --run -- \
+    bash -c 'screenshot "$@"' screenshot "$build_lower" "$fresh_root" "$PWD/build-arm64/vesk-arm64-144.png"
+echo "The arm64 package built, tested under QEMU and installed in $((SECONDS - started)) s: $deb"

@@ -69,7 +69,7 @@ void SheetCommands::print()
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString proposed =
             QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(sheetFileName(m_sheet()));
-        if (!printDialogPrintsToFile()) {
+        if (!kPrintDialogPrintsToFile) {
             const QString file =
                 QFileDialog::getSaveFileName(m_window, QStringLiteral("Imprimer"), proposed, QStringLiteral("PDF (*.pdf)"));
             if (!file.isEmpty()) {

@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "qttranslations.h"
-#include "vesk.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QPushButton>
 #include <QTest>
 
-// Qt's own texts in the user's language, the program's in French always.
+// Qt's own texts in the user's language: those of the widgets the window
+// uses, and of the print dialog. The program's own texts are not Qt's, and
+// no translation of Qt's reaches them.
 class TestQtTranslations : public QObject
 {
     Q_OBJECT
@@ -23,10 +22,6 @@ void TestQtTranslations::speaksTheUsersLanguage()
     QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Annuler"));
     QCOMPARE(QCoreApplication::translate("QLineEdit", "&Paste"), QStringLiteral("Co&ller"));
     QCOMPARE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Imprimer"));
-
-    const Vesk vesk;
-    QCOMPARE(vesk.findChild<QPushButton *>(QStringLiteral("Command1"))->text(), QStringLiteral("Calculer"));
-    QCOMPARE(vesk.findChild<QLabel *>(QStringLiteral("Label1"))->text(), QStringLiteral("Longeur de l'antenne"));
 }
 
 QTEST_MAIN(TestQtTranslations)

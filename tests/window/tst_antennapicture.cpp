@@ -2,6 +2,8 @@
 #include "antennapicture.h"
 #include "vesk.h"
 
+#include "appscopes.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPainter>
@@ -149,10 +151,8 @@ void TestAntennaPicture::liesUnderTheResultFields()
 {
     QFETCH(int, pointSize);
 
-    const QFont saved = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), pointSize));
+    const FontScope font(QFont(QStringLiteral("DejaVu Sans"), pointSize));
     const Vesk vesk;
-    QApplication::setFont(saved);
     const double scale = vesk.layoutScale();
 
     auto *image = vesk.findChild<QLabel *>(QStringLiteral("Image1"));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vesk.h"
 
+#include "appscopes.h"
+
 #include <QApplication>
 #include <QScreen>
 #include <QTest>
@@ -19,7 +21,7 @@ void TestNoScreen::takesItsOwnSize()
 {
     QCOMPARE(QGuiApplication::screens().size(), 0);
     // A font in which every caption fits at the window's drawn size.
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 7));
+    const FontScope font(QFont(QStringLiteral("DejaVu Sans"), 7));
     const Vesk vesk;
     QCOMPARE(vesk.layoutScale(), 1.0);
     QCOMPARE(vesk.size(), QSize(334, 432));

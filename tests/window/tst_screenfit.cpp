@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vesk.h"
 
+#include "appscopes.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QProxyStyle>
@@ -106,11 +108,8 @@ bool captionsWhole(const Vesk &vesk)
 // The font of a window built while the desktop's font is the one given.
 QFont fontOfWindowBuiltIn(const QFont &font)
 {
-    const QFont saved = QApplication::font();
-    QApplication::setFont(font);
-    const QFont built = Vesk().font();
-    QApplication::setFont(saved);
-    return built;
+    const FontScope scope(font);
+    return Vesk().font();
 }
 
 QFont pointLarger(QFont font)
@@ -150,10 +149,7 @@ void TestScreenFit::fitsTheScreen()
 {
     QFETCH(QFont, font);
     QFETCH(bool, shrunk);
-    const QFont saved = QApplication::font();
-    const auto restore = qScopeGuard([&saved] { QApplication::setFont(saved); });
-
-    QApplication::setFont(font);
+    const FontScope scope(font);
     const Vesk vesk;
 
     const int titleBar = vesk.style()->pixelMetric(QStyle::PM_TitleBarHeight);
@@ -188,12 +184,8 @@ void TestScreenFit::measuresTheButtons()
             return QProxyStyle::pixelMetric(metric, option, widget);
         }
     };
-    const QFont saved = QApplication::font();
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    const auto restore = qScopeGuard([&saved] {
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        QApplication::setFont(saved);
-    });
+    const FontScope font(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const auto restore = qScopeGuard([] { QApplication::setStyle(QStringLiteral("Fusion")); });
     QApplication::setStyle(new WideButtons(QStyleFactory::create(QStringLiteral("Fusion"))));
 
     const Vesk vesk;
@@ -219,15 +211,11 @@ void TestScreenFit::followsAChangeOfFontOrStyle()
     QFETCH(QFont, before);
     QFETCH(QFont, after);
     QFETCH(QString, styleAfter);
-    const QFont saved = QApplication::font();
-    const auto restore = qScopeGuard([&saved] {
-        QApplication::setStyle(QStringLiteral("Fusion"));
-        QApplication::setFont(saved);
-    });
+    const FontScope font(before);
+    const auto restore = qScopeGuard([] { QApplication::setStyle(QStringLiteral("Fusion")); });
     QScreen *const laptop = QGuiApplication::primaryScreen();
 
     QApplication::setStyle(QStringLiteral("Fusion"));
-    QApplication::setFont(before);
     const Layout atFirst = freshLayout(laptop);
     Vesk vesk;
     vesk.show();
@@ -250,10 +238,8 @@ void TestScreenFit::followsAChangeOfFontOrStyle()
 
 void TestScreenFit::followsTheScreenItIsOn()
 {
-    const QFont saved = QApplication::font();
-    const auto restore = qScopeGuard([&saved] { QApplication::setFont(saved); });
     // Larger than either screen: the window takes the font each leaves room for.
-    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+    const FontScope font(QFont(QStringLiteral("DejaVu Sans"), 14));
     QScreen *const laptop = QGuiApplication::primaryScreen();
     const Layout onLaptop = freshLayout(laptop), onSmall = freshLayout(smallScreen());
     QVERIFY(onSmall.font.pointSizeF() < onLaptop.font.pointSizeF());

@@ -62,7 +62,7 @@ void calculateTexts(benchmark::State &state)
     const QString text = QStringLiteral("144");
     const QLocale french(QLocale::French, QLocale::France);
     for (auto _ : state)
-        benchmark::DoNotOptimize(calculationTexts(text, french));
+        benchmark::DoNotOptimize(calculate(text, french));
 }
 BENCHMARK(calculateTexts);
 

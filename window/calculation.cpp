@@ -15,24 +15,26 @@ QLatin1StringView fieldName(const DimensionField &field)
 
 bool isResultField(QStringView name)
 {
-    return std::any_of(kDimensionFields.begin(), kDimensionFields.end(),
-                       [name](const DimensionField &field) { return name == fieldName(field); });
+    return std::any_of(kResultControls.begin(), kResultControls.end(),
+                       [name](std::size_t index) { return controls::kControls[index].name == name; });
 }
 
-std::array<QString, kDimensionFields.size()> calculationTexts(QStringView frequencyText, const QLocale &locale)
+Calculation calculate(QStringView frequencyText, const QLocale &locale)
 {
     const QString point = locale.decimalPoint();
     const QString minus = locale.negativeSign();
-    const auto written = decimaltext::calculationTexts(toView(frequencyText), {toView(point), toView(minus)});
-    std::array<QString, kDimensionFields.size()> texts;
-    for (std::size_t i = 0; i < texts.size(); ++i)
-        texts[i] = toQString(written[i]);
-    return texts;
+    const decimaltext::NumberSymbols symbols{toView(point), toView(minus)};
+    const auto written = decimaltext::calculationTexts(toView(frequencyText), symbols);
+    Calculation calculation{toQString(decimaltext::frequencyText(toView(frequencyText), symbols)), {}};
+    for (std::size_t i = 0; i < written.size(); ++i)
+        calculation.dimensions[i] = toQString(written[i]);
+    return calculation;
 }
 
-QString frequencyText(QStringView frequencyText, const QLocale &locale)
+Calculation beforeCalculating(const QString &frequencyText)
 {
-    const QString point = locale.decimalPoint();
-    const QString minus = locale.negativeSign();
-    return toQString(decimaltext::frequencyText(toView(frequencyText), {toView(point), toView(minus)}));
+    Calculation shown{frequencyText, {}};
+    for (std::size_t i = 0; i < kResultControls.size(); ++i)
+        shown.dimensions[i] = controls::kControls[kResultControls[i]].text.toString();
+    return shown;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "controls.h"
 #include "dimensions.h"
 
 #include <QLatin1StringView>
@@ -17,10 +18,39 @@ QLatin1StringView fieldName(const DimensionField &field);
 // Whether the control of that name is one of the twelve result fields.
 bool isResultField(QStringView name);
 
-// What "Calculer" writes for the text of the frequency box: the twelve
-// dimensions as text, in the order of kDimensionFields, or "0" in every field
-// when the text gives no frequency greater than 0.
-std::array<QString, kDimensionFields.size()> calculationTexts(QStringView frequencyText, const QLocale &locale);
+// The place in the table of controls of the field that shows each
+// dimension, in the order of kDimensionFields.
+inline constexpr auto kResultControls = []() consteval {
+    std::array<std::size_t, kDimensionFields.size()> indexes{};
+    for (std::size_t i = 0; i < kDimensionFields.size(); ++i) {
+        const std::string_view name = kDimensionFields[i].name;
+        indexes[i] = controls::kControls.size();
+        for (std::size_t c = 0; c < controls::kControls.size(); ++c) {
+            const QStringView candidate = controls::kControls[c].name;
+            bool same = candidate.size() == static_cast<qsizetype>(name.size());
+            for (std::size_t k = 0; same && k < name.size(); ++k)
+                same = candidate[static_cast<qsizetype>(k)] == QChar(name[k]);
+            if (same)
+                indexes[i] = c;
+        }
+        if (indexes[i] == controls::kControls.size())
+            throw "a dimension with no field";
+    }
+    return indexes;
+}();
 
-// The frequency that the text gives "Calculer", written as the dimensions are.
-QString frequencyText(QStringView frequencyText, const QLocale &locale);
+// What one "Calculer" gives: the frequency it read, written as the
+// dimensions are, and the twelve dimensions as text, in the order of
+// kDimensionFields; "0" in every field when the text gives no frequency
+// greater than 0.
+struct Calculation
+{
+    QString frequency;
+    std::array<QString, kDimensionFields.size()> dimensions;
+};
+
+Calculation calculate(QStringView frequencyText, const QLocale &locale);
+
+// What the fields show before the first "Calculer", with the frequency box's
+// text for the frequency.
+Calculation beforeCalculating(const QString &frequencyText);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QRect>
 #include <QRgb>
 #include <QStringView>
 #include <Qt>
@@ -8,7 +9,6 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <string_view>
 
 // The layout of the calculator window, in twips (1/1440 inch) from the
 // top-left corner of the client area, as it was drawn at 15 twips a pixel.
@@ -139,19 +139,74 @@ inline constexpr std::array kControls{
             .text = u"Quitter", .tabIndex = 17},
 };
 
+// Whether two names are the same; in a constant expression too, where
+// QStringView's own comparison is not.
+constexpr bool sameName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype c = 0; c < a.size(); ++c) {
+        if (a[c] != b[c])
+            return false;
+    }
+    return true;
+}
+
+// The control of that name, or none.
+constexpr const Control *controlNamed(QStringView name)
+{
+    for (const Control &control : kControls) {
+        if (sameName(control.name, name))
+            return &control;
+    }
+    return nullptr;
+}
+
 // The place in kControls of the control of that name; not a constant
 // expression, so a compile error, where there is none.
-consteval std::size_t indexOf(std::u16string_view name)
+consteval std::size_t indexOf(QStringView name)
 {
-    for (std::size_t i = 0; i < kControls.size(); ++i) {
-        const QStringView candidate = kControls[i].name;
-        bool same = candidate.size() == static_cast<qsizetype>(name.size());
-        for (std::size_t c = 0; same && c < name.size(); ++c)
-            same = candidate[static_cast<qsizetype>(c)].unicode() == name[c];
-        if (same)
-            return i;
-    }
+    if (const Control *control = controlNamed(name))
+        return static_cast<std::size_t>(control - kControls.begin());
     throw "no control of that name";
+}
+
+// The caption that names a control for screen readers, or none.
+constexpr const Control *captionOf(const Control &control)
+{
+    for (const Control &caption : kControls) {
+        if (sameName(caption.labels, control.name))
+            return &caption;
+    }
+    return nullptr;
+}
+
+// What a result field measures, as its screen reader's name and a sheet of
+// the dimensions say it: its own accessible name, or the caption that names
+// it ("Longeur de l'antenne").
+constexpr QStringView measuredBy(const Control &field)
+{
+    if (!field.accessibleName.isEmpty())
+        return field.accessibleName;
+    const Control *caption = captionOf(field);
+    return caption ? caption->text : QStringView();
+}
+
+// A rectangle in pixels at that scale, in pixels per 15 twips.
+inline QRect toPixels(const TwipRect &place, double scale)
+{
+    return {twipsToPixels(place.left, scale), twipsToPixels(place.top, scale), twipsToPixels(place.width, scale),
+            twipsToPixels(place.height, scale)};
+}
+
+// Where a control lies at that scale. Both ends of a line lie on it.
+inline QRect pixelPlace(const Control &control, double scale)
+{
+    const TwipRect &place = control.place;
+    if (control.kind != Kind::Line)
+        return toPixels(place, scale);
+    return {QPoint(twipsToPixels(place.left, scale), twipsToPixels(place.top, scale)),
+            QPoint(twipsToPixels(place.left + place.width, scale), twipsToPixels(place.top + place.height, scale))};
 }
 
 } // namespace controls

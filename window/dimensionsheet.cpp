@@ -2,20 +2,52 @@
 #include "dimensionsheet.h"
 
 #include "controls.h"
+#include "controlwidgets.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextTable>
 
 #include <algorithm>
+#include <cmath>
+
+using namespace controls;
 
 namespace {
+
+constexpr TwipRect intersection(const TwipRect &a, const TwipRect &b)
+{
+    const int left = std::max(a.left, b.left);
+    const int top = std::max(a.top, b.top);
+    const int right = std::min(a.left + a.width, b.left + b.width);
+    const int bottom = std::min(a.top + a.height, b.top + b.height);
+    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+// The part of the window the sheet's picture shows: the picture, inside the
+// window.
+constexpr TwipRect kSheetArea = intersection(controlNamed(u"Image1")->place, kClientArea);
+
+// The font that the window has at the scale, when it lays itself out in the
+// desktop's font at 1 pixel per 15 twips, at 96 pixels per inch, a point
+// being 20 twips.
+QFont fontAtScale(double scale)
+{
+    QFont font = QApplication::font();
+    if (font.pointSizeF() > 0)
+        font.setPixelSize(std::max(1, int(std::lround(font.pointSizeF() * 20 / 15 * scale))));
+    else
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * scale))));
+    return font;
+}
 
 // The font of the sheet, in points, without ligatures: a PDF reader would
 // find "Réflecteur" written with an "fl" of its own, and not find it.
@@ -38,9 +70,27 @@ void forEachLine(const DimensionSheet &sheet, Visit visit)
 
 } // namespace
 
-QString sheetCaption(const QString &what)
+QString sheetCaption(QStringView what)
 {
-    return what + QStringLiteral(" (") + controls::kWrittenUnit.toString() + u')';
+    return what.toString() + QStringLiteral(" (") + kWrittenUnit.toString() + u')';
+}
+
+DimensionSheet dimensionSheet(const Calculation &calculation)
+{
+    DimensionSheet sheet;
+    sheet.title = kWindowTitle.toString();
+    sheet.frequency = {captionOf(*controlNamed(u"Freq"))->text.toString(), calculation.frequency};
+    for (std::size_t i = 0; i < sheet.dimensions.size(); ++i)
+        sheet.dimensions[i] = {sheetCaption(measuredBy(kControls[kResultControls[i]])), calculation.dimensions[i]};
+    return sheet;
+}
+
+bool onTheSheet(const Control &control)
+{
+    if (control.kind == Kind::Picture)
+        return true;
+    const TwipRect over = intersection(control.place, kSheetArea);
+    return isResultField(control.name) && over.width > 0 && over.height > 0;
 }
 
 QString sheetText(const DimensionSheet &sheet)
@@ -78,8 +128,49 @@ QString sheetFileName(const DimensionSheet &sheet)
     return QStringLiteral("antenne-%1-MHz.pdf").arg(frequency);
 }
 
-void printSheet(const DimensionSheet &sheet, QPrinter *printer, QSizeF pictureSize,
-                const std::function<void(QPainter *, const QRectF &)> &drawPicture)
+void paintSheetPicture(QPainter *painter, const QRectF &target, const DimensionSheet &sheet)
+{
+    // In the page's pixels per 15 twips.
+    const double scale = target.width() * 15.0 / kSheetArea.width;
+    const QRect area = toPixels(kSheetArea, scale);
+    // A window of its own, never shown, of the controls the sheet shows,
+    // each made as the window makes it, with the sheet's values.
+    QWidget plan;
+    plan.setFont(fontAtScale(scale));
+    plan.resize(area.size());
+    [&]<std::size_t... Index>(std::index_sequence<Index...>) {
+        const auto make = [&]<std::size_t Made>() {
+            if (!onTheSheet(kControls[Made]))
+                return;
+            auto *control = makeControl<Made>(&plan);
+            control->setGeometry(pixelPlace(kControls[Made], scale).translated(-area.topLeft()));
+            if constexpr (kControls[Made].kind == Kind::Label) {
+                const auto field = std::find(kResultControls.begin(), kResultControls.end(), Made);
+                control->setText(sheet.dimensions[std::size_t(field - kResultControls.begin())].value);
+                // As thick on the page as on the screen.
+                control->setLineWidth(std::max(1, int(std::lround(scale))));
+            }
+        };
+        (make.template operator()<Index>(), ...);
+    }(std::make_index_sequence<kControls.size()>());
+    // Recorded as drawing commands, then drawn on the page: a widget drawn
+    // straight on a printer would be drawn as an image.
+    QPicture drawn;
+    {
+        QPainter recording(&drawn);
+        plan.render(&recording, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    // Replayed, a picture is scaled from the resolution it was recorded at
+    // to the page's: recorded at the page's.
+    painter->save();
+    painter->translate(target.topLeft());
+    painter->scale(double(drawn.logicalDpiX()) / painter->device()->logicalDpiX(),
+                   double(drawn.logicalDpiY()) / painter->device()->logicalDpiY());
+    painter->drawPicture(0, 0, drawn);
+    painter->restore();
+}
+
+void printSheet(const DimensionSheet &sheet, QPrinter *printer)
 {
     QPainter painter(printer);
     const QRectF page = printer->pageLayout().paintRectPixels(printer->resolution());
@@ -103,11 +194,10 @@ void printSheet(const DimensionSheet &sheet, QPrinter *printer, QSizeF pictureSi
 
     // The picture as wide as the page allows, but leaving half the page's
     // height for the table.
-    const double scale = std::min(area.width() / pictureSize.width(), area.height() / 2 / pictureSize.height());
-    const QRectF picture(0, y, pictureSize.width() * scale, pictureSize.height() * scale);
-    drawPicture(&painter, picture);
+    const double scale = std::min(area.width() / kSheetArea.width, area.height() / 2 / kSheetArea.height);
+    const QRectF picture(0, y, kSheetArea.width * scale, kSheetArea.height * scale);
+    paintSheetPicture(&painter, picture, sheet);
     y = picture.bottom() + 16 * point;
-
     // The table as wide as the picture, ruled, each caption on the left and each
     // value in one column on the right, read at arm's length in the
     // workshop: room to spare between the widest caption and its value.

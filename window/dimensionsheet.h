@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "calculation.h"
 #include "dimensions.h"
 
 #include <QString>
 
 #include <array>
-#include <functional>
 
 class QPainter;
 class QPrinter;
 class QRectF;
-class QSizeF;
 
 // The dimensions as a builder takes them to the workshop: on the clipboard,
 // or printed on a sheet.
@@ -31,7 +30,15 @@ struct DimensionSheet
 };
 
 // What a line of the sheet says it gives, with the unit: "Element 1 (cm)".
-QString sheetCaption(const QString &what);
+QString sheetCaption(QStringView what);
+
+// The sheet of a calculation: the window's title, and each line captioned
+// as the window captions its field.
+DimensionSheet dimensionSheet(const Calculation &calculation);
+
+// Whether the sheet's picture shows the control: the picture itself, and the
+// result fields over the part of it inside the window.
+bool onTheSheet(const controls::Control &control);
 
 // One line for the frequency, then one for each dimension: what it measures,
 // a tab, its value, so that a spreadsheet takes them as two columns.
@@ -43,10 +50,12 @@ QString sheetHtml(const DimensionSheet &sheet);
 // The name of the PDF file a sheet is saved as: after its frequency.
 QString sheetFileName(const DimensionSheet &sheet);
 
-// Draws the sheet on one page: its title, its frequency, the picture that
-// `drawPicture` draws in the rectangle it is given (whose width and height
-// keep the proportions `pictureSize` gives), and the table of the
-// dimensions. Everything is drawn anew at the printer's resolution, the
-// texts as text.
-void printSheet(const DimensionSheet &sheet, QPrinter *printer, QSizeF pictureSize,
-                const std::function<void(QPainter *, const QRectF &)> &drawPicture);
+// Draws the picture with the result fields over it, as the window shows
+// them, at the scale at which the part of the window the picture covers
+// fills the rectangle, by the same widgets as the window's.
+void paintSheetPicture(QPainter *painter, const QRectF &target, const DimensionSheet &sheet);
+
+// Draws the sheet on one page: its title, its frequency, the picture with the
+// values over it, and the table of the dimensions. Everything is drawn anew
+// at the printer's resolution, the texts as text.
+void printSheet(const DimensionSheet &sheet, QPrinter *printer);

@@ -2,17 +2,21 @@
 #include "screenfit.h"
 
 #include "calculation.h"
+#include "controlwidgets.h"
 
+#include <QEvent>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
 using namespace controls;
 
-namespace screenfit {
 namespace {
 
 // The fixed captions are every label that is not a result field, and the buttons.
@@ -81,10 +85,10 @@ bool shrink(QFont &font)
     return true;
 }
 
-} // namespace
-
+// Finds the scale at which every caption of the window is whole in the
+// window's inherited font, capped by the area; sets the window's font.
 double fit(QWidget *window, const std::array<QWidget *, kControls.size()> &widgets,
-           std::optional<QRect> availableArea, FrameHeight frame)
+           std::optional<QRect> availableArea, int frame)
 {
     // Measured in the font the window inherits, the desktop's, as at a
     // fresh start: not in one it was given by an earlier fit.
@@ -92,7 +96,7 @@ double fit(QWidget *window, const std::array<QWidget *, kControls.size()> &widge
     double scale = std::max(1.0, captionsScale(widgets));
     if (!availableArea)
         return scale;
-    const double largest = largestScaleWithin(*availableArea, frame.value_or(frameHeightAllowance(window)));
+    const double largest = largestScaleWithin(*availableArea, frame);
     if (scale > largest) {
         scale = largest;
         QFont smaller = window->font();
@@ -102,11 +106,105 @@ double fit(QWidget *window, const std::array<QWidget *, kControls.size()> &widge
     return scale;
 }
 
-int frameHeightAllowance(const QWidget *window)
+} // namespace
+
+ScreenFit::ScreenFit(QWidget *window, const ControlWidgets &controls)
+    : QObject(window)
+    , m_window(window)
+    , m_controls(controls)
+{
+    layOut();
+    window->installEventFilter(this);
+}
+
+int ScreenFit::frameHeightAllowance(const QWidget *window)
 {
     const QStyle *style = window->style();
     return std::max(style->pixelMetric(QStyle::PM_TitleBarHeight), 40)
            + 2 * style->pixelMetric(QStyle::PM_DefaultFrameWidth);
 }
 
-} // namespace screenfit
+void ScreenFit::layOut()
+{
+    // The fit sets the window's font, which would bring it here again.
+    const QScopedValueRollback guard(m_layingOut, true);
+    QScreen *const shownOn = m_window->screen();
+    // Once shown, the window manager's frame is known, where it has one.
+    m_frame = knownFrame();
+    m_scale = fit(m_window, m_controls.all(), shownOn ? std::optional(shownOn->availableGeometry()) : std::nullopt,
+                  m_frame.value_or(frameHeightAllowance(m_window)));
+    m_controls.place(m_scale);
+    m_window->setFixedSize(toPixels(kClientArea, m_scale).size());
+}
+
+ScreenFit::FrameHeight ScreenFit::knownFrame() const
+{
+    if (m_window->isVisible() && m_window->frameGeometry() != m_window->geometry())
+        return m_window->frameGeometry().height() - m_window->height();
+    return std::nullopt;
+}
+
+void ScreenFit::followScreen(QScreen *screen)
+{
+    if (m_screen == screen)
+        return;
+    if (m_screen)
+        m_screen->disconnect(this);
+    m_screen = screen;
+    if (screen) {
+        connect(screen, &QScreen::availableGeometryChanged, this, &ScreenFit::layOut);
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, &ScreenFit::layOut);
+    }
+}
+
+void ScreenFit::moveToScreen(QScreen *screen)
+{
+    followScreen(screen);
+    layOut();
+}
+
+bool ScreenFit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    // Laid out at first for the screen that Qt expected it on; from now on,
+    // for the one it is on.
+    case QEvent::Show:
+        if (QWindow *window = m_window->windowHandle()) {
+            connect(window, &QWindow::screenChanged, this, &ScreenFit::moveToScreen, Qt::UniqueConnection);
+            followScreen(window->screen());
+        }
+        layOut();
+        break;
+    // A font of the desktop's reaches the window only if it has none of
+    // its own, which it has where it fits the screen in a smaller one.
+    case QEvent::ApplicationFontChange:
+        layOut();
+        break;
+    // The frame that the window manager has put around the window, once it
+    // has placed it.
+    case QEvent::Move:
+        if (knownFrame() != m_frame)
+            layOut();
+        break;
+    case QEvent::FontChange:
+    case QEvent::StyleChange:
+        if (!m_layingOut)
+            layOut();
+        break;
+    // Where the desktop offers to maximise it anyway (Qt's own title bar under
+    // Wayland), the window stays as it is: its size is fixed. Asked back at
+    // once, before the window draws again, as a Wayland compositor wants a
+    // maximised window to take the whole screen in the next frame it draws.
+    case QEvent::WindowStateChange: {
+        const Qt::WindowStates state = m_window->windowState();
+        if (state & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            m_window->setWindowState(state & ~(Qt::WindowMaximized | Qt::WindowFullScreen));
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}

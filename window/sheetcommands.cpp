@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -16,12 +17,10 @@
 #include <QStandardPaths>
 #include <QWidget>
 
-SheetCommands::SheetCommands(QWidget *window, std::function<DimensionSheet()> sheet,
-                             std::function<void(QPrinter *)> printPage)
+SheetCommands::SheetCommands(QWidget *window, std::function<DimensionSheet()> sheet)
     : QObject(window)
     , m_window(window)
     , m_sheet(std::move(sheet))
-    , m_print(std::move(printPage))
     , m_menu(new QMenu(window))
 {
     m_menu->setObjectName(QStringLiteral("menuDimensions"));
@@ -38,6 +37,18 @@ SheetCommands::SheetCommands(QWidget *window, std::function<DimensionSheet()> sh
         action->setShortcutContext(Qt::WindowShortcut);
         window->addAction(action);
     }
+    window->installEventFilter(this);
+}
+
+bool SheetCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    // Sent to the window itself, or passed on to it by a control that has no
+    // menu of its own.
+    if (watched != m_window || event->type() != QEvent::ContextMenu)
+        return false;
+    const auto *request = static_cast<QContextMenuEvent *>(event);
+    showMenu(request->globalPos(), request->reason() == QContextMenuEvent::Keyboard);
+    return true;
 }
 
 void SheetCommands::showMenu(const QPoint &globalPosition, bool fromKeyboard)
@@ -61,6 +72,7 @@ void SheetCommands::copy()
 
 void SheetCommands::print()
 {
+    const DimensionSheet sheet = m_sheet();
     QPrinter printer(QPrinter::HighResolution);
     // With no printer, a PDF file, in the documents folder and named after
     // the frequency, which Return saves: in the print dialog where it offers
@@ -68,13 +80,13 @@ void SheetCommands::print()
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QString proposed =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(sheetFileName(m_sheet()));
+            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(sheetFileName(sheet));
         if (!kPrintDialogPrintsToFile) {
             const QString file =
                 QFileDialog::getSaveFileName(m_window, QStringLiteral("Imprimer"), proposed, QStringLiteral("PDF (*.pdf)"));
             if (!file.isEmpty()) {
                 printer.setOutputFileName(file);
-                m_print(&printer);
+                printSheet(sheet, &printer);
             }
             return;
         }
@@ -82,5 +94,5 @@ void SheetCommands::print()
     }
     QPrintDialog dialog(&printer, m_window);
     if (dialog.exec() == QDialog::Accepted)
-        m_print(&printer);
+        printSheet(sheet, &printer);
 }

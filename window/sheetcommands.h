@@ -9,22 +9,19 @@
 
 class QMenu;
 class QPoint;
-class QPrinter;
 class QWidget;
 
 // The two ways to take the dimensions away, which nothing on the window
 // shows until the user asks: "Copier les dimensions" (Ctrl+Shift+C) and
 // "Imprimer…" (Ctrl+P), from the keyboard anywhere in the window, and in the
-// menu that opens over it.
+// menu that opens over any control but the frequency box, which has its own.
 class SheetCommands : public QObject
 {
     Q_OBJECT
 
 public:
-    // `sheet` gives what the window shows now; `printPage` draws it on one
-    // page of the printer.
-    SheetCommands(QWidget *window, std::function<DimensionSheet()> sheet,
-                  std::function<void(QPrinter *)> printPage);
+    // `sheet` gives what the window shows now.
+    SheetCommands(QWidget *window, std::function<DimensionSheet()> sheet);
 
     // The menu, at that place on the screen; opened from the keyboard, with
     // its first item chosen, which a screen reader then speaks.
@@ -35,9 +32,11 @@ public:
     // Opens the system's print dialog, then prints the sheet.
     void print();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *m_window;
     std::function<DimensionSheet()> m_sheet;
-    std::function<void(QPrinter *)> m_print;
     QMenu *m_menu;
 };

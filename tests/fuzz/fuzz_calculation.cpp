@@ -100,8 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     static const QLocale point = QLocale::c();
     static const QLocale french(QLocale::French, QLocale::France);
-    const auto pointTexts = calculationTexts(text, point);
-    const auto frenchTexts = calculationTexts(text, french);
+    const auto pointTexts = calculate(text, point).dimensions;
+    const auto frenchTexts = calculate(text, french).dimensions;
     for (std::size_t i = 0; i < kDimensionFields.size(); ++i) {
         const double value = dimensions.*kDimensionFields[i].value;
         check(isWellFormed(pointTexts[i], u'.'), "a point-separated text is well formed");

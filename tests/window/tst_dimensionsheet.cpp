@@ -179,7 +179,7 @@ void TestDimensionSheet::printsOnePage()
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
-    vesk.printSheet(&printer);
+    printSheet(vesk.dimensionSheet(), &printer);
     QFile pdf(file);
     QVERIFY(pdf.open(QIODevice::ReadOnly));
     const QByteArray content = pdf.readAll();

@@ -55,7 +55,7 @@ void TestPrintedSheet::initTestCase()
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setOutputFileName(m_pdf);
-    vesk.printSheet(&printer);
+    printSheet(vesk.dimensionSheet(), &printer);
 }
 
 void TestPrintedSheet::holdsTheTextAndThePicture()

@@ -56,54 +56,24 @@ QString hex(QRgb rgb)
 }
 
 // In pixels at 15 twips a pixel, as the window lays itself out at its own
-// size; a line from one end to the other, both ends on it.
+// size.
 QRect pixels(const TwipRect &place)
 {
-    auto px = [](int twips) { return twipsToPixels(twips, 1.0); };
-    return {px(place.left), px(place.top), px(place.width), px(place.height)};
+    return toPixels(place, 1.0);
 }
 
 QRect pixels(const Control &control)
 {
-    const QRect r = pixels(control.place);
-    // Both ends of a line lie on it.
-    return control.kind == Kind::Line ? r.adjusted(0, 0, 1, 1) : r;
-}
-
-const Control *controlNamed(QStringView name)
-{
-    for (const Control &control : kControls) {
-        if (control.name == name)
-            return &control;
-    }
-    return nullptr;
-}
-
-// The caption that names a control, if one does.
-const Control *captionOf(const Control &control)
-{
-    for (const Control &caption : kControls) {
-        if (caption.labels == control.name)
-            return &caption;
-    }
-    return nullptr;
+    return pixelPlace(control, 1.0);
 }
 
 int resultIndex(QStringView name)
 {
-    for (std::size_t i = 0; i < kDimensionFields.size(); ++i) {
-        if (name == fieldName(kDimensionFields[i]))
+    for (std::size_t i = 0; i < kResultControls.size(); ++i) {
+        if (kControls[kResultControls[i]].name == name)
             return int(i);
     }
     return -1;
-}
-
-// What the window's sheet of the dimensions prints: the picture and the
-// result fields over the part of it inside the window.
-bool onTheSheet(const Control &control)
-{
-    const QRect covered = pixels(*controlNamed(u"Image1")).intersected(pixels(kClientArea));
-    return control.kind == Kind::Picture || (isResultField(control.name) && pixels(control).intersects(covered));
 }
 
 // The antenna as the window draws it, as SVG drawing commands in the
@@ -272,10 +242,9 @@ Page page(const QString &picture)
     const Control &freqCaption = *captionOf(*controlNamed(u"Freq"));
     page.sheet += QStringLiteral("<tr><th scope=\"row\">%1</th><td id=\"sheetFrequency\"></td></tr>\n")
                       .arg(text(freqCaption.text));
-    for (std::size_t i = 0; i < kDimensionFields.size(); ++i) {
-        const Control &field = *controlNamed(QString(fieldName(kDimensionFields[i])));
-        const QString what = field.accessibleName.isEmpty() ? captionOf(field)->text.toString()
-                                                            : field.accessibleName.toString();
+    for (std::size_t i = 0; i < kResultControls.size(); ++i) {
+        const Control &field = kControls[kResultControls[i]];
+        const QStringView what = measuredBy(field);
         page.sheet += QStringLiteral("<tr><th scope=\"row\">%1</th><td data-result=\"%2\">%3</td></tr>\n")
                           .arg(sheetCaption(what).toHtmlEscaped())
                           .arg(i)

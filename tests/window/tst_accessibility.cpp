@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <utility>
+
 Q_DECLARE_METATYPE(QAccessible::Role)
 
 namespace {
@@ -32,6 +34,83 @@ QStringList labelledBy(QAccessibleInterface *control)
 // accessible children before Qt 6.8.
 constexpr int kNotifications = QT_VERSION < QT_VERSION_CHECK(6, 8, 0) ? 1 : 0;
 
+// A message told to a screen reader that the window does not show.
+struct Announcement
+{
+    QString message;
+    QObject *from = nullptr; // the object it is told of
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    QAccessible::AnnouncementPoliteness politeness = QAccessible::AnnouncementPoliteness::Polite;
+#else
+    QAccessibleInterface *notification = nullptr;
+#endif
+};
+
+// The messages told of a window, as a screen reader gets them. With Qt 6.8
+// and later, the announcements sent since the last look, taken from the
+// events themselves: Qt hands an update handler every event, whether a
+// screen reader listens or not, and the platform then none. Older Qt hands
+// it none while no screen reader listens, as here: the message is then the
+// window's notification, when it is shown, and its text its child's.
+class Announcements
+{
+public:
+    explicit Announcements([[maybe_unused]] QWidget *window)
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        m_previous = QAccessible::installUpdateHandler(&Announcements::sent);
+#else
+        m_window = window;
+#endif
+    }
+    ~Announcements()
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        QAccessible::installUpdateHandler(m_previous);
+        sentSoFar().clear();
+#endif
+    }
+    Announcements(const Announcements &) = delete;
+    Announcements &operator=(const Announcements &) = delete;
+
+    QList<Announcement> take() const
+    {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        return std::exchange(sentSoFar(), {});
+#else
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_window);
+        QAccessibleInterface *notification = window->child(window->childCount() - 1);
+        if (notification->role() != QAccessible::Notification || notification->state().invisible)
+            return {};
+        QStringList texts;
+        for (int i = 0; i < notification->childCount(); ++i)
+            texts << notification->child(i)->text(QAccessible::Name);
+        return {{texts.join(u' '), notification->parent()->object(), notification}};
+#endif
+    }
+
+private:
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    static QList<Announcement> &sentSoFar()
+    {
+        static QList<Announcement> sent;
+        return sent;
+    }
+
+    static void sent(QAccessibleEvent *event)
+    {
+        if (event->type() == QAccessible::Announcement) {
+            const auto *announcement = static_cast<QAccessibleAnnouncementEvent *>(event);
+            sentSoFar().append({announcement->message(), announcement->object(), announcement->politeness()});
+        }
+    }
+
+    QAccessible::UpdateHandler m_previous = nullptr;
+#else
+    QWidget *m_window;
+#endif
+};
+
 } // namespace
 
 // What a screen reader is given for each control: what it is, what it holds,
@@ -46,6 +125,7 @@ private slots:
     void isAWindowNamedByItsTitle();
     void readsTopToBottomLeftToRight();
     void givesTheFieldsTextToReadByCharacter();
+    void announcesTheTotalAfterEachCalculation_data();
     void announcesTheTotalAfterEachCalculation();
 };
 
@@ -162,49 +242,59 @@ void TestAccessibility::givesTheFieldsTextToReadByCharacter()
     QCOMPARE(text->textAtOffset(12, QAccessible::WordBoundary, &start, &end), QStringLiteral("83,33"));
 }
 
+void TestAccessibility::announcesTheTotalAfterEachCalculation_data()
+{
+    QTest::addColumn<QString>("frequency");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("144") << QStringLiteral("144") << QStringLiteral("Longeur de l'antenne 147,91 centimètres");
+    QTest::newRow("letters") << QStringLiteral("abc") << QStringLiteral("Longeur de l'antenne 0 centimètres");
+}
+
 void TestAccessibility::announcesTheTotalAfterEachCalculation()
 {
+    QFETCH(QString, frequency);
+    QFETCH(QString, told);
+
     Vesk vesk;
     vesk.setLocale(QLocale(QLocale::French, QLocale::France));
+    const Announcements announcements(&vesk);
     vesk.show();
     QVERIFY(QTest::qWaitForWindowExposed(&vesk));
-    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&vesk);
+    // Nothing before the first "Calculer".
+    QCOMPARE(announcements.take().size(), 0);
 
-#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
-    // Before Qt 6.8, as a notification: the window's last child, hidden
-    // until the first "Calculer", then shown with the total, nowhere on the
-    // screen, nameless, and holding the text as a child of its own, which
-    // Orca puts on a braille display.
-    QAccessibleInterface *notification = window->child(window->childCount() - 1);
-    QCOMPARE(notification->role(), QAccessible::Notification);
-    QCOMPARE(notification->parent()->object(), &vesk);
-    QCOMPARE(window->indexOfChild(notification), window->childCount() - 1);
-    QVERIFY(notification->state().invisible);
-    QCOMPARE(notification->childCount(), 1);
-    QAccessibleInterface *text = notification->child(0);
-    QCOMPARE(text->parent(), notification);
-    QCOMPARE(notification->indexOfChild(text), 0);
-    QCOMPARE(text->role(), QAccessible::StaticText);
-
-    const struct
-    {
-        const char *frequency;
-        const char *told;
-    } calculations[] = {{"144", "Longeur de l'antenne 147,91 centimètres"},
-                        {"abc", "Longeur de l'antenne 0 centimètres"}};
-    for (const auto &[frequency, told] : calculations) {
-        calculate(vesk, QString::fromLatin1(frequency));
-        QVERIFY(!notification->state().invisible);
-        QVERIFY(!text->state().invisible);
-        QVERIFY(notification->rect().isEmpty());
-        QCOMPARE(notification->text(QAccessible::Name), QString());
-        QCOMPARE(text->text(QAccessible::Name), QString::fromUtf8(told));
-    }
+    // Each "Calculer" tells the total once, from the window, and again when
+    // it is the same.
+    for (int calculation = 1; calculation <= 2; ++calculation) {
+        calculate(vesk, frequency);
+        const QList<Announcement> heard = announcements.take();
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(heard.front().message, told);
+        QCOMPARE(heard.front().from, &vesk);
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+        // The answer to the user's own command, which nothing else is being
+        // said over: it waits for the echo of the key or the click to end
+        // rather than cutting it off.
+        QCOMPARE(heard.front().politeness, QAccessible::AnnouncementPoliteness::Polite);
+        // An event alone: nothing in the window's tree.
+        QCOMPARE(QAccessible::queryAccessibleInterface(&vesk)->childCount(), 25);
 #else
-    // With Qt 6.8 and later, an announcement alone: nothing in the tree.
-    calculate(vesk, QStringLiteral("144"));
-    QCOMPARE(window->childCount(), 25);
+        // A notification nowhere on the screen, nameless, that holds the
+        // text as a child of its own, which Orca puts on a braille display.
+        QAccessibleInterface *notification = heard.front().notification;
+        QCOMPARE(notification->rect(), QRect());
+        QCOMPARE(notification->text(QAccessible::Name), QString());
+        QCOMPARE(notification->childCount(), 1);
+        QAccessibleInterface *text = notification->child(0);
+        QCOMPARE(text->role(), QAccessible::StaticText);
+        QCOMPARE(text->parent(), notification);
+        QCOMPARE(notification->indexOfChild(text), 0);
+        QVERIFY(!text->state().invisible);
+        // Found where it is: the window's last child.
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(&vesk);
+        QCOMPARE(window->indexOfChild(notification), window->childCount() - 1);
 #endif
+    }
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -28,6 +29,7 @@ private slots:
     void copiesWhatTheWindowShows();
     void offersTheMenuOverTheWindow_data();
     void offersTheMenuOverTheWindow();
+    void opensTheMenuOnce();
     void printsOnePage();
     void namesTheFileAfterTheFrequency_data();
     void namesTheFileAfterTheFrequency();
@@ -165,6 +167,27 @@ void TestDimensionSheet::offersTheMenuOverTheWindow()
     menu->close();
     // Not a widget of the window's until asked for.
     QVERIFY(!openMenu());
+}
+
+void TestDimensionSheet::opensTheMenuOnce()
+{
+    Vesk vesk;
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowActive(&vesk));
+    auto *menu = vesk.findChild<QMenu *>(QStringLiteral("menuDimensions"));
+    QSignalSpy shown(menu, &QMenu::aboutToShow);
+    // Shift+F10 on a button, then the request that Windows sends for the
+    // same key once the button has let it pass.
+    auto *calculer = vesk.findChild<QPushButton *>(QStringLiteral("Command1"));
+    calculer->setFocus();
+    QTest::keyClick(calculer, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(openMenu());
+    const QPoint at = calculer->rect().center();
+    QContextMenuEvent request(QContextMenuEvent::Keyboard, at, calculer->mapToGlobal(at));
+    QApplication::sendEvent(calculer, &request);
+    QCOMPARE(shown.count(), 1);
+    QCOMPARE(openMenu(), menu);
+    menu->close();
 }
 
 void TestDimensionSheet::printsOnePage()

@@ -152,7 +152,10 @@ void TestScreenFit::fitsTheScreen()
     const FontScope scope(font);
     const Vesk vesk;
 
-    const int titleBar = vesk.style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    // Before the window manager has said how high its frame is, room for
+    // the highest of the common desktops' title bars, GNOME's 37 pixels,
+    // whatever the style says of its own.
+    const int titleBar = 37;
     QVERIFY2(vesk.width() <= 1366 && vesk.height() + titleBar <= 768,
              qPrintable(QStringLiteral("%1 x %2").arg(vesk.width()).arg(vesk.height())));
     QVERIFY(captionsWhole(vesk));

@@ -66,6 +66,22 @@ QStringList resultTexts(const Vesk &vesk)
     return texts;
 }
 
+// Every control's colours, in each role.
+QList<QList<QColor>> colours(const Vesk &vesk)
+{
+    QList<QList<QColor>> all;
+    for (const QObject *child : vesk.children()) {
+        if (!child->isWidgetType())
+            continue;
+        const QPalette palette = static_cast<const QWidget *>(child)->palette();
+        QList<QColor> roles;
+        for (int role = 0; role < QPalette::NColorRoles; ++role)
+            roles << palette.color(QPalette::Active, static_cast<QPalette::ColorRole>(role));
+        all << roles;
+    }
+    return all;
+}
+
 QLineEdit *freq(const Vesk &vesk)
 {
     return vesk.findChild<QLineEdit *>(QStringLiteral("Freq"));
@@ -93,6 +109,7 @@ private slots:
     void drawsTheLegendFrame();
     void followsAThemeChangeInAnyOrder_data();
     void followsAThemeChangeInAnyOrder();
+    void followsANewBackgroundAlone();
     void stacksResultFieldsOverThePicture();
     void isAFixedSizeWindow();
     void staysAsItIsWhenMaximised_data();
@@ -252,22 +269,7 @@ void TestVesk::followsAThemeChangeInAnyOrder()
     const QPalette light = QApplication::palette();
     const PaletteScope restore(light);
     std::mt19937 random(static_cast<std::mt19937::result_type>(seed));
-    // Every control's colours, in each role.
-    auto colours = [](const Vesk &vesk) {
-        QList<QList<QColor>> all;
-        for (const QObject *child : vesk.children()) {
-            if (!child->isWidgetType())
-                continue;
-            const QPalette palette = static_cast<const QWidget *>(child)->palette();
-            QList<QColor> roles;
-            for (int role = 0; role < QPalette::NColorRoles; ++role)
-                roles << palette.color(QPalette::Active, static_cast<QPalette::ColorRole>(role));
-            all << roles;
-        }
-        return all;
-    };
-    // What a window that started in the palette has.
-    auto fresh = [&colours](const QPalette &palette) {
+    const auto fresh = [](const QPalette &palette) {
         const PaletteScope scope(palette);
         return colours(Vesk());
     };
@@ -293,6 +295,31 @@ void TestVesk::followsAThemeChangeInAnyOrder()
     }
     QCOMPARE(vesk.findChild<QLabel *>(QStringLiteral("EL1"))->palette().color(QPalette::WindowText),
              QColor(0xFF, 0x00, 0x00));
+}
+
+void TestVesk::followsANewBackgroundAlone()
+{
+    const FontScope font(narrowFont());
+    const QPalette light = QApplication::palette();
+    const PaletteScope restore(light);
+    // A theme that darkens the window's background and nothing else: every
+    // role that a frame line inherits stays as it was, so the line is told
+    // nothing of it; only the window is.
+    QPalette darkBackground = light;
+    darkBackground.setColor(QPalette::Window, QColor(0x22, 0x20, 0x20));
+    const auto inDarkBackground = [&darkBackground] {
+        const PaletteScope scope(darkBackground);
+        return colours(Vesk());
+    }();
+
+    Vesk vesk;
+    vesk.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&vesk));
+    QApplication::setPalette(darkBackground);
+    QTRY_COMPARE(colours(vesk), inDarkBackground);
+    // Where black would not show, the black frame line takes the theme's shadow.
+    QCOMPARE(vesk.findChild<QWidget *>(QStringLiteral("Line1"))->palette().color(QPalette::Window),
+             light.color(QPalette::Shadow));
 }
 
 void TestVesk::stacksResultFieldsOverThePicture()

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -626,24 +627,31 @@ void TestVesk::scalesSoThatEveryCaptionFits()
     const double scale = vesk.layoutScale();
     QCOMPARE(scale > 1.0, enlarged);
 
-    // Places and sizes in twips of a few controls, across the window.
-    const struct
-    {
-        const char *name;
-        QRect twips;
-    } places[] = {
-        {"EL1", {720, 480, 1455, 255}},       {"EE", {4200, 3240, 735, 255}},
-        {"Label1", {120, 3960, 1575, 255}},   {"Freq", {2040, 4320, 1815, 375}},
-        {"Label9", {360, 5520, 3255, 375}},   {"Command2", {3720, 5880, 1095, 375}},
-        {"Image1", {0, -120, 5025, 3900}},
+    // The window as drawn, every place and size times the scale, to the
+    // nearest pixel: the same picture, larger.
+    auto places = [](const Vesk &window) {
+        QMap<QString, QRect> all{{QString(), window.rect()}};
+        for (const QWidget *control : window.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isWindow())
+                all.insert(control->objectName(), control->geometry());
+        }
+        return all;
     };
-    auto pixels = [scale](int twips) { return qRound(twips * scale / 15.0); };
-    for (const auto &[name, twips] : places) {
-        const QRect expected(pixels(twips.x()), pixels(twips.y()), pixels(twips.width()),
-                             pixels(twips.height()));
-        QCOMPARE(vesk.findChild<QWidget *>(QLatin1String(name))->geometry(), expected);
+    const auto asDrawn = [&places] {
+        const FontScope drawn(narrowFont());
+        const Vesk window;
+        return window.layoutScale() == 1.0 ? places(window) : QMap<QString, QRect>();
+    }();
+    QVERIFY(!asDrawn.isEmpty());
+    const auto scaled = places(vesk);
+    QCOMPARE(scaled.keys(), asDrawn.keys());
+    auto near = [scale](int enlarged, int original) { return qAbs(enlarged - original * scale) <= 1; };
+    for (auto [name, original] : asDrawn.asKeyValueRange()) {
+        const QRect place = scaled[name];
+        QVERIFY2(near(place.x(), original.x()) && near(place.y(), original.y())
+                     && near(place.width(), original.width()) && near(place.height(), original.height()),
+                 qPrintable(name));
     }
-    QCOMPARE(vesk.size(), QSize(pixels(5010), pixels(6480)));
 
     for (const char *name : {"Label1", "Label14", "Label8", "Label9", "Label10"}) {
         const auto *label = vesk.findChild<QLabel *>(QLatin1String(name));

@@ -16,8 +16,7 @@ from selenium.webdriver.support.ui import WebDriverWait
 
 from browser import FIELDS, SITE, PageTest, Server, frequency_texts
 
-FRENCH_144 = ["83,33", "86,81", "90,28", "95,83", "99,31", "104,17",
-              "41,67", "31,25", "20,83", "20,83", "33,33", "147,91"]
+FRENCH_144 = next(row["texts"] for row in frequency_texts() if row["why"] == "144")
 
 
 class ValuesInFrench(PageTest):
@@ -87,10 +86,10 @@ class ScreenReaders(PageTest):
         expected = {
             "Freq": ("textbox", "Fréquence en MHz"),
             "Command1": ("button", "Calculer"),
-            "EL1": ("term", "Element 1 83,33 centimètres"),
-            "EC": ("term", "Ecart C 20,83 centimètres"),
-            "Reflect": ("term", "Réflecteur 104,17 centimètres"),
-            "Longueur": ("term", "147,91 centimètres"),
+            "EL1": ("term", f"Element 1 {FRENCH_144[0]} centimètres"),
+            "EC": ("term", f"Ecart C {FRENCH_144[8]} centimètres"),
+            "Reflect": ("term", f"Réflecteur {FRENCH_144[5]} centimètres"),
+            "Longueur": ("term", f"{FRENCH_144[11]} centimètres"),
             "Image1": ("image", "Schéma de l'antenne"),
         }
         for name, (role, spoken) in expected.items():
@@ -100,7 +99,7 @@ class ScreenReaders(PageTest):
 
     def test_one_announcement_after_calculer(self):
         self.open()
-        for text, total in [("144", "147,91"), ("144", "147,91"), ("abc", "0")]:
+        for text, total in [("144", FRENCH_144[11]), ("144", FRENCH_144[11]), ("abc", "0")]:
             with self.subTest(text):
                 self.calculate(text)
                 live = [node for node in self.accessibility_tree()
@@ -173,9 +172,9 @@ class Printing(PageTest):
         rows = [[cell.text for cell in row.find_elements(By.CSS_SELECTOR, "th, td")]
                 for row in self.element("sheetTable").find_elements(By.TAG_NAME, "tr")]
         self.assertEqual(rows[0], ["Fréquence en MHz", "144"])
-        self.assertEqual(rows[1], ["Element 1 (cm)", "83,33"])
-        self.assertEqual(rows[6], ["Réflecteur (cm)", "104,17"])
-        self.assertEqual(rows[-1], ["Longeur de l'antenne (cm)", "147,91"])
+        self.assertEqual(rows[1], ["Element 1 (cm)", FRENCH_144[0]])
+        self.assertEqual(rows[6], ["Réflecteur (cm)", FRENCH_144[5]])
+        self.assertEqual(rows[-1], ["Longeur de l'antenne (cm)", FRENCH_144[11]])
         self.assertEqual(len(rows), 13)
 
 

@@ -2,6 +2,7 @@
 #include "vesk.h"
 
 #include "appscopes.h"
+#include "frequencytexts.h"
 #include "typecalculate.h"
 
 #include <QAccessible>
@@ -138,30 +139,36 @@ void TestAccessibility::describesEveryControl_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QStringList>("labelledBy");
 
-    auto row = [](const char *control, QAccessible::Role role, const char *atStart, const char *at144,
+    auto row = [](const char *control, QAccessible::Role role, const char *atStart, const QString &at144,
                   const char *description, const QStringList &labels = {}) {
-        QTest::newRow(control) << QString::fromLatin1(control) << role << QString::fromUtf8(atStart)
-                               << QString::fromUtf8(at144) << QString::fromUtf8(description) << labels;
+        QTest::newRow(control) << QString::fromLatin1(control) << role << QString::fromUtf8(atStart) << at144
+                               << QString::fromUtf8(description) << labels;
+    };
+    // What a field says at 144 MHz: its value in the sentence.
+    const QStringList values = frequencyTexts(u"144").texts;
+    auto heard = [&values](qsizetype field, const char *sentence) {
+        return QString::fromUtf8(sentence).arg(values[field]);
     };
     using R = QAccessible::Role;
     // A result field is named by what it measures, then the value it shows
     // with its unit, so that no number is heard alone.
-    row("EL1", R::StaticText, "Element 1 0 centimètres", "Element 1 83,33 centimètres", "");
-    row("EL4", R::StaticText, "Element 4 0 centimètres", "Element 4 95,83 centimètres", "");
-    row("Dipole", R::StaticText, "Dipole 0 centimètres", "Dipole 99,31 centimètres", "");
-    row("Reflect", R::StaticText, "Réflecteur 0 centimètres", "Réflecteur 104,17 centimètres", "");
-    row("EA", R::StaticText, "Ecart A 0 centimètres", "Ecart A 41,67 centimètres", "");
-    row("EE", R::StaticText, "Ecart E 0 centimètres", "Ecart E 33,33 centimètres", "");
+    row("EL1", R::StaticText, "Element 1 0 centimètres", heard(0, "Element 1 %1 centimètres"), "");
+    row("EL4", R::StaticText, "Element 4 0 centimètres", heard(3, "Element 4 %1 centimètres"), "");
+    row("Dipole", R::StaticText, "Dipole 0 centimètres", heard(4, "Dipole %1 centimètres"), "");
+    row("Reflect", R::StaticText, "Réflecteur 0 centimètres", heard(5, "Réflecteur %1 centimètres"), "");
+    row("EA", R::StaticText, "Ecart A 0 centimètres", heard(6, "Ecart A %1 centimètres"), "");
+    row("EE", R::StaticText, "Ecart E 0 centimètres", heard(10, "Ecart E %1 centimètres"), "");
     // Its caption names the total; empty at start, it is not named after its
     // caption too, which would be heard twice.
-    row("Longueur", R::StaticText, "", "147,91 centimètres", "", {"Label1"});
-    row("Freq", R::EditableText, "Fréquence en MHz", "Fréquence en MHz", "Fréquence de l'antenne", {"Label14"});
-    row("Command1", R::Button, "Calculer", "Calculer", "");
-    row("Command2", R::Button, "Quitter", "Quitter", "");
-    row("Label1", R::StaticText, "Longeur de l'antenne", "Longeur de l'antenne", "");
+    row("Longueur", R::StaticText, "", heard(11, "%1 centimètres"), "", {"Label1"});
+    row("Freq", R::EditableText, "Fréquence en MHz", QStringLiteral("Fréquence en MHz"), "Fréquence de l'antenne",
+        {"Label14"});
+    row("Command1", R::Button, "Calculer", QStringLiteral("Calculer"), "");
+    row("Command2", R::Button, "Quitter", QStringLiteral("Quitter"), "");
+    row("Label1", R::StaticText, "Longeur de l'antenne", QStringLiteral("Longeur de l'antenne"), "");
     row("Label8", R::StaticText, "Les longueurs d'éléments sont en rouge",
-        "Les longueurs d'éléments sont en rouge", "");
-    row("Image1", R::Graphic, "Schéma de l'antenne", "Schéma de l'antenne",
+        QStringLiteral("Les longueurs d'éléments sont en rouge"), "");
+    row("Image1", R::Graphic, "Schéma de l'antenne", QStringLiteral("Schéma de l'antenne"),
         "Les six éléments numérotés de 1 à 6 depuis l'avant, les écarts entre éléments notés de A à E");
 }
 
@@ -234,20 +241,24 @@ void TestAccessibility::givesTheFieldsTextToReadByCharacter()
     calculate(vesk, QStringLiteral("144"));
     QAccessibleTextInterface *text = accessible(vesk, QStringLiteral("EL1"))->textInterface();
     QVERIFY(text);
-    const QString spoken = QStringLiteral("Element 1 83,33 centimètres");
+    const QString value = frequencyTexts(u"144").texts.first();
+    const QString spoken = QStringLiteral("Element 1 %1 centimètres").arg(value);
     QCOMPARE(text->characterCount(), spoken.size());
     QCOMPARE(text->text(0, text->characterCount()), spoken);
-    QCOMPARE(text->text(10, 15), QStringLiteral("83,33"));
+    QCOMPARE(text->text(10, 10 + int(value.size())), value);
     int start = -1, end = -1;
-    QCOMPARE(text->textAtOffset(12, QAccessible::WordBoundary, &start, &end), QStringLiteral("83,33"));
+    QCOMPARE(text->textAtOffset(12, QAccessible::WordBoundary, &start, &end), value);
 }
 
 void TestAccessibility::announcesTheTotalAfterEachCalculation_data()
 {
     QTest::addColumn<QString>("frequency");
     QTest::addColumn<QString>("told");
-    QTest::newRow("144") << QStringLiteral("144") << QStringLiteral("Longeur de l'antenne 147,91 centimètres");
-    QTest::newRow("letters") << QStringLiteral("abc") << QStringLiteral("Longeur de l'antenne 0 centimètres");
+    for (const auto why : {u"144", u"letters"}) {
+        const FrequencyTexts &row = frequencyTexts(why);
+        QTest::newRow(qPrintable(row.why))
+            << row.text << QStringLiteral("Longeur de l'antenne %1 centimètres").arg(row.texts.last());
+    }
 }
 
 void TestAccessibility::announcesTheTotalAfterEachCalculation()

@@ -2,6 +2,7 @@
 #include "vesk.h"
 
 #include "appscopes.h"
+#include "frequencytexts.h"
 #include "typecalculate.h"
 
 #include <QAction>
@@ -16,6 +17,9 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 #include <QTest>
 
 // The dimensions taken away from the window: copied, and in the menu that
@@ -27,6 +31,7 @@ class TestDimensionSheet : public QObject
 private slots:
     void copiesWhatTheWindowShows_data();
     void copiesWhatTheWindowShows();
+    void makesTheSheetFromACalculation();
     void offersTheMenuOverTheWindow_data();
     void offersTheMenuOverTheWindow();
     void opensTheMenuOnce();
@@ -62,22 +67,15 @@ void TestDimensionSheet::copiesWhatTheWindowShows_data()
     QTest::addColumn<QString>("expected");
 
     const QLocale french(QLocale::French, QLocale::France), english(QLocale::English, QLocale::UnitedKingdom);
-    const QStringList at144{"83,33", "86,81", "90,28", "95,83", "99,31", "104,17",
-                            "41,67", "31,25", "20,83", "20,83", "33,33", "147,91"};
-    QStringList at144English = at144;
-    for (QString &value : at144English)
-        value.replace(u',', u'.');
+    const QStringList at144 = frequencyTexts(u"144").texts, at144English = frequencyTexts(u"144, point").texts;
     const QStringList zeros(12, QStringLiteral("0"));
     QStringList atStart = zeros;
     atStart.last().clear();
 
     QTest::newRow("144, French") << french << "144" << lines(at144, "144");
     QTest::newRow("144, English") << english << "144" << lines(at144English, "144");
-    QTest::newRow("144.5, French: the frequency as read") << french << "144.5 MHz"
-                                                           << lines({"83,04", "86,51", "89,97", "95,5", "98,96",
-                                                                     "103,81", "41,52", "31,14", "20,76", "20,76",
-                                                                     "33,22", "147,4"},
-                                                                    "144,5");
+    QTest::newRow("144.5 MHz, French: the frequency as read")
+        << french << "144.5 MHz" << lines(frequencyTexts(u"trailing unit, comma").texts, "144,5");
     QTest::newRow("no frequency: zeros") << french << "abc" << lines(zeros, "0");
     QTest::newRow("before the first Calculer: as shown") << french << QString() << lines(atStart, QString());
 }
@@ -103,17 +101,41 @@ void TestDimensionSheet::copiesWhatTheWindowShows()
     const QMimeData *copied = QApplication::clipboard()->mimeData();
     QVERIFY(copied);
     QCOMPARE(copied->text(), expected);
-    // The same lines as the rows of a table, each with its two cells.
-    const QString html = copied->html();
-    QVERIFY(html.startsWith(u"<table>"));
-    const QStringList lines = expected.split(u'\n', Qt::SkipEmptyParts);
-    QCOMPARE(html.count(u"<tr>"), lines.size());
-    for (const QString &line : lines) {
-        const QString what = line.section(u'\t', 0, 0).toHtmlEscaped();
-        const QString value = line.section(u'\t', 1).toHtmlEscaped();
-        QVERIFY2(html.contains(QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>").arg(what, value)),
-                 qPrintable(line));
+    // The same lines as the rows of a table, each with its two cells, as a
+    // word processor reads them.
+    QTextDocument pasted;
+    pasted.setHtml(copied->html());
+    QTextTable *table = nullptr;
+    for (QTextFrame *frame : pasted.rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable *>(frame);
+    QVERIFY(table);
+    QStringList rows;
+    for (int row = 0; row < table->rows(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            QTextCursor text(cell.firstCursorPosition());
+            text.setPosition(cell.lastPosition(), QTextCursor::KeepAnchor);
+            cells << text.selectedText();
+        }
+        rows << cells.join(u'\t') + u'\n';
     }
+    QCOMPARE(rows.join(QString()), expected);
+}
+
+void TestDimensionSheet::makesTheSheetFromACalculation()
+{
+    // Each value its own, to see where it goes.
+    Calculation calculation{QStringLiteral("144,5"), {}};
+    for (std::size_t i = 0; i < calculation.dimensions.size(); ++i)
+        calculation.dimensions[i] = QString::number(i + 1) + QStringLiteral(",5");
+    const DimensionSheet sheet = dimensionSheet(calculation);
+    QCOMPARE(sheet.title, QStringLiteral("Calcul antenne VESK - Orsendil"));
+    QStringList values;
+    for (const QString &value : calculation.dimensions)
+        values << value;
+    QCOMPARE(sheetText(sheet), lines(values, QStringLiteral("144,5")));
+    QCOMPARE(sheetFileName(sheet), QStringLiteral("antenne-144-5-MHz.pdf"));
 }
 
 void TestDimensionSheet::offersTheMenuOverTheWindow_data()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vesk.h"
 
+#include "frequencytexts.h"
 #include "typecalculate.h"
 
 #include <QImage>
@@ -62,17 +63,18 @@ void TestPrintedSheet::holdsTheTextAndThePicture()
 {
     // Real text, which a reader finds and copies.
     const QString text = QString::fromUtf8(run(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), m_pdf, QStringLiteral("-")}));
-    const QStringList expected{
-        "Calcul antenne VESK - Orsendil", "Fréquence en MHz : 144", "Element 1 (cm) 83,33",
-        "Element 2 (cm) 86,81",           "Element 3 (cm) 90,28",   "Element 4 (cm) 95,83",
-        "Dipole (cm) 99,31",              "Réflecteur (cm) 104,17", "Ecart A (cm) 41,67",
-        "Ecart B (cm) 31,25",             "Ecart C (cm) 20,83",     "Ecart D (cm) 20,83",
-        "Ecart E (cm) 33,33",             "Longeur de l'antenne (cm) 147,91"};
+    const QStringList values = frequencyTexts(u"144").texts;
+    const QStringList captions{"Element 1", "Element 2", "Element 3", "Element 4", "Dipole", "Réflecteur",
+                               "Ecart A",   "Ecart B",   "Ecart C",   "Ecart D",   "Ecart E", "Longeur de l'antenne"};
+    QStringList expected{"Calcul antenne VESK - Orsendil", "Fréquence en MHz : 144"};
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        expected << captions[i] + QStringLiteral(" (cm) ") + values[i];
     const QString simplified = text.simplified();
-    for (const QString &line : expected)
+    for (const QString &line : std::as_const(expected))
         QVERIFY2(simplified.contains(line), qPrintable(line + QStringLiteral("\n--- in ---\n") + text));
-    // The values in the picture too: 83,33 once there and once in the table.
-    QCOMPARE(simplified.count(QStringLiteral("83,33")), 2);
+    // The values in the picture too: each element's once there and once in
+    // the table.
+    QCOMPARE(simplified.count(values.first()), 2);
 
     // One page, with the picture's sky in its upper half.
     run(QStringLiteral(PDFTOPPM), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), m_pdf,

@@ -2,14 +2,12 @@
 #include "vesk.h"
 
 #include "appscopes.h"
+#include "frequencytexts.h"
 #include "typecalculate.h"
 
 #include "contrast.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -94,8 +92,7 @@ QPushButton *button(const Vesk &vesk, const char *name)
 }
 
 const QStringList kZeros(12, QStringLiteral("0"));
-const QStringList k144{"83.33", "86.81", "90.28", "95.83", "99.31", "104.17",
-                       "41.67", "31.25", "20.83", "20.83", "33.33", "147.91"};
+const QStringList k144 = frequencyTexts(u"144, point").texts;
 
 } // namespace
 
@@ -412,18 +409,9 @@ void TestVesk::calculates_data()
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QStringList>("expected");
 
-    QFile file(QStringLiteral(VESK_FREQUENCY_TEXTS));
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
-    const QJsonArray rows = QJsonDocument::fromJson(file.readAll())[u"rows"].toArray();
-    QVERIFY(!rows.isEmpty());
-    for (const QJsonValue &row : rows) {
-        const QLocale locale(row[u"language"].toString());
-        QVERIFY2(locale.language() != QLocale::C, qPrintable(row[u"language"].toString()));
-        QStringList expected;
-        for (const QJsonValue &text : row[u"texts"].toArray())
-            expected << text.toString();
-        QTest::newRow(qPrintable(row[u"why"].toString()))
-            << row[u"text"].toString() << locale << expected;
+    for (const FrequencyTexts &row : frequencyTexts()) {
+        QVERIFY2(row.locale.language() != QLocale::C, qPrintable(row.why));
+        QTest::newRow(qPrintable(row.why)) << row.text << row.locale << row.texts;
     }
 }
 

@@ -67,11 +67,14 @@ configure_and_build() {
     cmake --build "$dir" --parallel "$(nproc)" ${target:+--target "$target"}
 }
 
-# Cross-building for Windows: the MinGW-w64 compilers, the host Qt whose
-# tools the cross build runs, what unpacks Debian's qt6-base source, NSIS for
-# the installer, zip for the portable folder and Qt's translations for both.
-WINDOWS_BUILD_PACKAGES=(cmake make ninja-build perl g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-                        qt6-base-dev dpkg-dev xz-utils nsis zip qt6-translations-l10n)
+# Building the Windows Qt: the MinGW-w64 compilers, the host Qt whose tools
+# the cross build runs, what unpacks Debian's qt6-base source, and Python,
+# which reads the licences of Qt's bundled libraries.
+WINDOWS_QT_PACKAGES=(cmake ninja-build perl g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                     qt6-base-dev dpkg-dev xz-utils python3)
+# And cross-building the calculator with it: NSIS for the installer, zip for
+# the portable folder and Qt's translations for both.
+WINDOWS_BUILD_PACKAGES=("${WINDOWS_QT_PACKAGES[@]}" make nsis zip qt6-translations-l10n)
 # And running the Windows tests and program: 64-bit Wine, DejaVu for the
 # offscreen platform and Wine's own fonts, Tahoma among them.
 WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine64 fonts-wine fonts-dejavu-core)

@@ -92,8 +92,11 @@ wine_environment() {
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 }
 
-# new_wine_prefix LOG SECONDS: a fresh prefix in $WINEPREFIX, its server
-# outliving its last program by SECONDS, and its fonts as Windows has them.
+# new_wine_prefix PREFIX LOG SECONDS: Wine, from here on, in a fresh Wine
+# prefix PREFIX (as wine_environment sets it), its output in LOG, begun
+# afresh; its server outlives its last program by SECONDS, and is ended when
+# the script ends, unless something kills the script outright. Its fonts are
+# as Windows has them.
 # Qt asks Windows for the message font, "MS Shell Dlg", which Wine stands
 # in for with Tahoma; but Wine's DirectWrite, through which Qt draws, knows
 # only the fonts of the registry's table, in the prefix's Fonts folder where
@@ -101,7 +104,11 @@ wine_environment() {
 # entry, and Qt then draws in whichever family it finds first, often a
 # serif one. Here Tahoma is where Windows has it, Wine's own (fonts-wine).
 new_wine_prefix() {
-    local log=$1 seconds=$2
+    local log=$2 seconds=$3
+    wine_environment "$1"
+    trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
+    trap 'exit 130' INT TERM HUP
+    : >"$log"
     rm -rf --one-file-system "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     "$WINESERVER" "-p$seconds"

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Shared by the build scripts: installs missing Debian packages and builds.
 
 # Installs those of the named Debian packages that are missing, as root
@@ -133,7 +134,7 @@ make_installer() {
      done) >"$scratch/files.nsh"
     # The same files, and their folders deepest first, as Windows names them
     # inside the installation folder.
-    (cd "$folder"
+    (cd "$folder" || exit
      echo '!macro VESK_FILES DO'
      find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|^|    !insertmacro ${DO} "|; s|$|"|'
      echo '!macroend'

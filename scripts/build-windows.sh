@@ -19,6 +19,13 @@ toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 # The calculator and its tests, with the Windows Qt's toolchain around the
 # MinGW one; ctest runs the tests under Wine, with a Wine prefix of the build's own.
 build=build-windows
+# CMake keeps the Qt that a build folder was first configured with: one made
+# with another Windows Qt (another source, compiler or option) starts afresh.
+if [ -f "$build/CMakeCache.txt" ] \
+    && [ "$(sed -n 's/^Qt6_DIR:[A-Z]*=//p' "$build/CMakeCache.txt")" != "$qt_prefix/lib/cmake/Qt6" ]; then
+    echo "$build was configured with another Windows Qt: it is made afresh."
+    rm -rf --one-file-system "$build"
+fi
 gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 runtime_dirs=("$qt_prefix/bin" "$gcc_runtime" /usr/x86_64-w64-mingw32/lib)
 emulator="$PWD/scripts/wine-run.sh;$PWD/$build/wine;$qt_prefix/bin:$gcc_runtime:/usr/x86_64-w64-mingw32/lib"

@@ -107,6 +107,10 @@ import glob, json, os, shutil, subprocess, sys
 
 source, build, into = (os.path.realpath(path) for path in sys.argv[1:])
 third_party = os.path.join(source, "src", "3rdparty")
+# The licence texts that a library's named licence file only points to:
+# FreeType's LICENSE.txt says that FreeType is used under one of two
+# licences, whose texts are in its docs/; the FreeType License's goes with it.
+pointed_to = {"freetype": ["docs/FTL.TXT"]}
 # Ninja's deps: each object's line, then the files it was made from, indented.
 deps = subprocess.run(["ninja", "-C", build, "-t", "deps"], check=True, stdout=subprocess.PIPE, text=True).stdout
 read = {os.path.realpath(os.path.join(build, line.strip()))
@@ -124,6 +128,7 @@ for attribution in sorted(glob.glob(os.path.join(third_party, "**", "qt_attribut
         if not any(path.startswith(part + os.sep) for path in read):
             continue
         files = entry.get("LicenseFiles") or ([entry["LicenseFile"]] if "LicenseFile" in entry else [])
+        files += pointed_to.get(entry["Id"], [])
         for name in files:
             shutil.copyfile(os.path.join(folder, name), os.path.join(into, f"{entry['Id']}-{os.path.basename(name)}"))
         print(entry["Id"] + ":", " ".join(files) if files else f"no licence file ({entry.get('License', 'none named')})")

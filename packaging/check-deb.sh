@@ -53,9 +53,10 @@ expected=(./usr/bin/vesk ./usr/share/applications/fr.orsendil.Vesk.desktop
           ./usr/share/metainfo/fr.orsendil.Vesk.metainfo.xml ./usr/share/man/man1/vesk.1.gz
           ./usr/share/doc/vesk/copyright ./usr/share/doc/vesk/changelog.gz)
 for path in "${expected[@]}"; do
-    grep -qx "$path" <<<"$contents" || fail "$path is not in the package"
+    grep -qxF "$path" <<<"$contents" || fail "$path is not in the package"
 done
-unexpected=$(grep -v -e '/$' $(printf -- '-e ^%s$ ' "${expected[@]}") <<<"$contents" || true)
+# Paths as they are, not as patterns: a dot in one is a dot.
+unexpected=$(grep -v '/$' <<<"$contents" | grep -vxF -f <(printf '%s\n' "${expected[@]}") || true)
 [ -z "$unexpected" ] || fail "the package holds more than the program: $unexpected"
 
 depends=$(dpkg-deb -f "$deb" Depends)

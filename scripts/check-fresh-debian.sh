@@ -72,7 +72,8 @@ installed_packages() {
 step() {
     local root=$1 name=$2
     shift 2
-    local log="$logs/$(tr -c 'a-zA-Z0-9' '-' <<<"$name").log" before after new status=0 begin=$SECONDS
+    local log before after new status=0 begin=$SECONDS
+    log="$logs/$(tr -c 'a-zA-Z0-9' '-' <<<"$name").log"
     before=$(installed_packages "$root" 2>/dev/null || true)
     "$@" >"$log" 2>&1 || status=$?
     after=$(installed_packages "$root" 2>/dev/null || true)
@@ -117,9 +118,9 @@ shows_window() {
 # refused NAME ROOT: ./scripts/run.sh, as the account NAME, must stop with
 # the apt-get line to run as root.
 refused() {
-    in_root "$2" "runuser -u $1 -- ./scripts/run.sh >/tmp/refused.log 2>&1 || status=\$?
+    in_root "$2" 'runuser -u "$1" -- ./scripts/run.sh >/tmp/refused.log 2>&1 || status=$?
                   cat /tmp/refused.log
-                  [ \"\${status:-0}\" -eq 1 ] && grep -q 'As root, run:' /tmp/refused.log"
+                  [ "${status:-0}" -eq 1 ] && grep -q "As root, run:" /tmp/refused.log' "$1"
 }
 
 # the_package ROOT NAME: packaging/check-deb.sh in ROOT, then its package

@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Shared by the build scripts: installs missing Debian packages and builds.
 
 # Installs those of the named Debian packages that are missing, as root
@@ -67,11 +68,14 @@ configure_and_build() {
     cmake --build "$dir" --parallel "$(nproc)" ${target:+--target "$target"}
 }
 
-# Cross-building for Windows: the MinGW-w64 compilers, the host Qt whose
-# tools the cross build runs, what unpacks Debian's qt6-base source, NSIS for
-# the installer, zip for the portable folder and Qt's translations for both.
-WINDOWS_BUILD_PACKAGES=(cmake make ninja-build perl g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-                        qt6-base-dev dpkg-dev xz-utils nsis zip qt6-translations-l10n)
+# Building the Windows Qt: the MinGW-w64 compilers, the host Qt whose tools
+# the cross build runs, what unpacks Debian's qt6-base source, and Python,
+# which reads the licences of Qt's bundled libraries.
+WINDOWS_QT_PACKAGES=(cmake ninja-build perl g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+                     qt6-base-dev dpkg-dev xz-utils python3)
+# And cross-building the calculator with it: NSIS for the installer, zip for
+# the portable folder and Qt's translations for both.
+WINDOWS_BUILD_PACKAGES=("${WINDOWS_QT_PACKAGES[@]}" make nsis zip qt6-translations-l10n)
 # And running the Windows tests and program: 64-bit Wine, DejaVu for the
 # offscreen platform and Wine's own fonts, Tahoma among them.
 WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine64 fonts-wine fonts-dejavu-core)
@@ -89,8 +93,11 @@ wine_environment() {
     export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 }
 
-# new_wine_prefix LOG SECONDS: a fresh prefix in $WINEPREFIX, its server
-# outliving its last program by SECONDS, and its fonts as Windows has them.
+# new_wine_prefix PREFIX LOG SECONDS: Wine, from here on, in a fresh Wine
+# prefix PREFIX (as wine_environment sets it), its output in LOG, begun
+# afresh; its server outlives its last program by SECONDS, and is ended when
+# the script ends, unless something kills the script outright. Its fonts are
+# as Windows has them.
 # Qt asks Windows for the message font, "MS Shell Dlg", which Wine stands
 # in for with Tahoma; but Wine's DirectWrite, through which Qt draws, knows
 # only the fonts of the registry's table, in the prefix's Fonts folder where
@@ -98,7 +105,11 @@ wine_environment() {
 # entry, and Qt then draws in whichever family it finds first, often a
 # serif one. Here Tahoma is where Windows has it, Wine's own (fonts-wine).
 new_wine_prefix() {
-    local log=$1 seconds=$2
+    local log=$2 seconds=$3
+    wine_environment "$1"
+    trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
+    trap 'exit 130' INT TERM HUP
+    : >"$log"
     rm -rf --one-file-system "$WINEPREFIX"
     mkdir -p "$WINEPREFIX"
     "$WINESERVER" "-p$seconds"
@@ -123,7 +134,7 @@ make_installer() {
      done) >"$scratch/files.nsh"
     # The same files, and their folders deepest first, as Windows names them
     # inside the installation folder.
-    (cd "$folder"
+    (cd "$folder" || exit
      echo '!macro VESK_FILES DO'
      find . -type f | sort | sed 's|^\./||; s|/|\\|g; s|^|    !insertmacro ${DO} "|; s|$|"|'
      echo '!macroend'

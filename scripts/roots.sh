@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
+# shellcheck shell=bash
 # Shared by the scripts that build in Debian roots of their own: where the
 # roots come from, and how a command runs in one.
 
@@ -35,10 +36,12 @@ as_root_in_namespaces() {
         VESK_DEBIAN_MIRROR="$mirror" "$script" --inside "$@"
 }
 
-# in_root [HOW] ROOT COMMAND: runs the shell command as root in ROOT, from
-# the clone (or /srv, in a root that has none), with a plain environment (and
-# the display it was given, if any, and the package's maintainer and home
-# page), in namespaces of its own; the command stops at its first failure.
+# in_root [HOW] ROOT COMMAND [ARGUMENT...]: runs the shell command as root in
+# ROOT, from the clone (or /srv, in a root that has none), with a plain
+# environment (and the display it was given, if any, and the package's
+# maintainer and home page), in namespaces of its own; the command stops at
+# its first failure. The ARGUMENTs are the command's "$1" and on: what comes
+# from a caller's variables goes there, never into the command's text.
 # HOW is where people build and test:
 #   (none)           the root is a mount point of its own, as on a real system
 #                    or in a schroot, so that what runs there can make mounts
@@ -55,8 +58,8 @@ in_root() {
     unshare --mount --pid --fork --kill-child --mount-proc="$1/proc" \
         bash -c "$bind"'exec "${@:2}"' in_root "$1" "${drop[@]}" \
         chroot "$1" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
-        HOME=/root LANG=C.UTF-8 ${DISPLAY:+DISPLAY=$DISPLAY} \
-        ${VESK_HOMEPAGE_URL:+VESK_HOMEPAGE_URL=$VESK_HOMEPAGE_URL} \
+        HOME=/root LANG=C.UTF-8 ${DISPLAY:+"DISPLAY=$DISPLAY"} \
+        ${VESK_HOMEPAGE_URL:+"VESK_HOMEPAGE_URL=$VESK_HOMEPAGE_URL"} \
         ${DEBFULLNAME:+"DEBFULLNAME=$DEBFULLNAME"} ${DEBEMAIL:+"DEBEMAIL=$DEBEMAIL"} \
-        /bin/bash -euo pipefail -c "cd /srv/vesk 2>/dev/null || cd /srv; $2" </dev/null
+        /bin/bash -euo pipefail -c "cd /srv/vesk 2>/dev/null || cd /srv; $2" in_root "${@:3}" </dev/null
 }

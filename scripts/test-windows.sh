@@ -11,16 +11,12 @@ require_packages "${WINDOWS_TEST_PACKAGES[@]}"
 ./scripts/build-windows.sh
 
 # The prefix that ctest's emulator, scripts/wine-run.sh, runs the tests in.
-wine_environment "$PWD/build-windows/wine"
 # Wine's services keep a pipe open that the first test would wait on, were
 # its server not already running, with the prefix made, when ctest starts it.
 # A server that outlives this script by a minute at most, whatever ends it.
-trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
-trap 'exit 130' INT TERM HUP
 # A fresh prefix every run: in one that an earlier run has left, each test
 # waits some fifteen seconds at its end for Wine's services.
-: >build-windows/wineboot.log
-new_wine_prefix build-windows/wineboot.log 60
+new_wine_prefix "$PWD/build-windows/wine" build-windows/wineboot.log 60
 "$WINE" cmd /c exit >>build-windows/wineboot.log 2>&1
 
 log=build-windows/wine-tests.log

@@ -35,6 +35,8 @@ from Xlib.protocol import event as xevent
 
 # How long the server has to say which display it took.
 START_TIMEOUT = 30
+# How long a program has to end once its window is closed.
+CLOSE_TIMEOUT = 10
 # In a /tmp of its own: a tmpfs mounted over /tmp in a mount namespace whose
 # mounts do not reach the machine's.
 PRIVATE_TMP = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
@@ -239,9 +241,11 @@ def show_and_close(session, command, title, timeout):
         if title is not None and shown != title:
             return f"the window is titled {shown!r}"
         session.close(window)
-        status = process.wait(timeout=10)
-    except (TimeoutError, EndedError, subprocess.TimeoutExpired) as error:
-        return f"{' '.join(command)}: {error or 'did not end when its window was closed'}"
+        status = process.wait(timeout=CLOSE_TIMEOUT)
+    except (TimeoutError, EndedError) as error:
+        return f"{' '.join(command)}: {error}"
+    except subprocess.TimeoutExpired:
+        return f"{' '.join(command)}: did not end within {CLOSE_TIMEOUT} s of its window being closed"
     finally:
         if process.poll() is None:
             process.kill()

@@ -38,12 +38,8 @@ stage=build-windows/vesk-$version-win64
 product="Calcul antenne VESK"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Vesk'
 log=$out/wine.log
-: >"$log"
 
-wine_environment "$PWD/build-windows/wine-install"
-trap '"$WINESERVER" -k 2>/dev/null || true' EXIT
-trap 'exit 130' INT TERM HUP
-new_wine_prefix "$log" 3
+new_wine_prefix "$PWD/build-windows/wine-install" "$log" 3
 "$WINESERVER" -w
 installed="$WINEPREFIX/drive_c/Program Files/$product"
 windows_folder="C:\\Program Files\\$product"

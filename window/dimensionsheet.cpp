@@ -163,6 +163,8 @@ void paintSheetPicture(QPainter *painter, const QRectF &target, const DimensionS
     // Replayed, a picture is scaled from the resolution it was recorded at
     // to the page's: recorded at the page's.
     painter->save();
+    // Within the window's bounds, as on the screen: the picture reaches past them.
+    painter->setClipRect(target, Qt::IntersectClip);
     painter->translate(target.topLeft());
     painter->scale(double(drawn.logicalDpiX()) / painter->device()->logicalDpiX(),
                    double(drawn.logicalDpiY()) / painter->device()->logicalDpiY());

@@ -27,6 +27,8 @@ private slots:
 private:
     QTemporaryDir m_folder;
     QString m_pdf;
+    // The part of the window the picture covers.
+    QRect m_shownPicture;
 };
 
 namespace {
@@ -57,6 +59,7 @@ void TestPrintedSheet::initTestCase()
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setOutputFileName(m_pdf);
     printSheet(vesk.dimensionSheet(), &printer);
+    m_shownPicture = vesk.findChild<QWidget *>(QStringLiteral("Image1"))->geometry().intersected(vesk.rect());
 }
 
 void TestPrintedSheet::holdsTheTextAndThePicture()
@@ -83,11 +86,24 @@ void TestPrintedSheet::holdsTheTextAndThePicture()
     QCOMPARE(pages.size(), 1);
     const QImage page(m_folder.filePath(pages.first()));
     qsizetype sky = 0, upper = 0;
-    for (int y = 0; y < page.height() / 2; ++y) {
-        for (int x = 0; x < page.width(); ++x, ++upper)
-            sky += page.pixelColor(x, y) == QColor(36, 173, 209);
+    QRect skyBounds;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const bool isSky = page.pixelColor(x, y) == QColor(36, 173, 209);
+            if (isSky)
+                skyBounds |= QRect(x, y, 1, 1);
+            if (y < page.height() / 2) {
+                ++upper;
+                sky += isSky;
+            }
+        }
     }
     QVERIFY2(sky > upper / 10, qPrintable(QString::number(sky)));
+    // The part of the picture that the window shows, no more:
+    // of its proportions, to the nearest pixel at this resolution.
+    const double printed = double(skyBounds.width()) / skyBounds.height();
+    const double shown = double(m_shownPicture.width()) / m_shownPicture.height();
+    QVERIFY2(qAbs(printed / shown - 1) < 0.01, qPrintable(QStringLiteral("%1 against %2").arg(printed).arg(shown)));
 }
 
 void TestPrintedSheet::tableReadsAtArmsLength()

@@ -61,10 +61,14 @@ qt_cmake_options=(
 )
 
 # The cache key: a different source, compiler, option or toolchain is another
-# Qt; the toolchain's name carries its content.
-key=$( { echo "$qt_version"; echo "$compiler_version"; printf '%s\n' "${qt_options[@]}" "${qt_cmake_options[@]}"
-       } | sed "s|$cache|<cache>|" | sha256sum | cut -c1-12)
-qt_prefix=$cache/qt-win64/$qt_version-$key
+# Qt; the toolchain's name carries its content. So is another way of finding
+# the licences that the prefix holds beside Qt (copy_licences, below).
+cache_entry() {
+    local key
+    key=$( { echo "$qt_version"; echo "$compiler_version"; printf '%s\n' "${qt_options[@]}" "${qt_cmake_options[@]}"
+             declare -f copy_licences; } | sed "s|$cache|<cache>|" | sha256sum | cut -c1-12)
+    echo "$cache/qt-win64/$qt_version-$key"
+}
 
 # An apt of its own: the machine's sources for the same mirror and suite that
 # the installed qt6-base-dev comes from, with a deb-src line, and lists and
@@ -166,6 +170,7 @@ build_qt() {
     trap - EXIT INT TERM HUP
 }
 
+qt_prefix=$(cache_entry)
 if [ -f "$qt_prefix/vesk-build-info.txt" ]; then
     echo "The Windows Qt from the cache: $qt_prefix"
 else

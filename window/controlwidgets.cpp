@@ -87,11 +87,11 @@ ControlWidgets::ControlWidgets(QWidget *window)
 
     // No access key: the caption only tells a screen reader what it names.
     [&]<std::size_t... Index>(std::index_sequence<Index...>) {
-        const auto name = [this]<std::size_t Caption>() {
+        const auto nameBy = [this]<std::size_t Caption>() {
             if constexpr (!kControls[Caption].labels.isEmpty())
                 widget<Caption>()->setBuddy(widget<indexOf(kControls[Caption].labels)>());
         };
-        (name.template operator()<Index>(), ...);
+        (nameBy.template operator()<Index>(), ...);
     }(std::make_index_sequence<kControls.size()>());
 
     std::map<int, QWidget *> tabOrder;

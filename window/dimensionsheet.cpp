@@ -36,9 +36,8 @@ constexpr TwipRect intersection(const TwipRect &a, const TwipRect &b)
 // window.
 constexpr TwipRect kSheetArea = intersection(controlNamed(u"Image1")->place, kClientArea);
 
-// The font that the window has at the scale, when it lays itself out in the
-// desktop's font at 1 pixel per 15 twips, at 96 pixels per inch, a point
-// being 20 twips.
+// The desktop's font as large, against the controls laid out at the scale,
+// as in a window laid out at 1 pixel per 15 twips: a point is 20 twips.
 QFont fontAtScale(double scale)
 {
     QFont font = QApplication::font();
@@ -144,6 +143,7 @@ void paintSheetPicture(QPainter *painter, const QRectF &target, const DimensionS
                 return;
             auto *control = makeControl<Made>(&plan);
             control->setGeometry(pixelPlace(kControls[Made], scale).translated(-area.topLeft()));
+            // The result fields, which show the sheet's values.
             if constexpr (kControls[Made].kind == Kind::Label) {
                 const auto field = std::find(kResultControls.begin(), kResultControls.end(), Made);
                 control->setText(sheet.dimensions[std::size_t(field - kResultControls.begin())].value);
@@ -160,12 +160,12 @@ void paintSheetPicture(QPainter *painter, const QRectF &target, const DimensionS
         QPainter recording(&drawn);
         plan.render(&recording, QPoint(), QRegion(), QWidget::DrawChildren);
     }
-    // Replayed, a picture is scaled from the resolution it was recorded at
-    // to the page's: recorded at the page's.
     painter->save();
     // Within the window's bounds, as on the screen: the picture reaches past them.
     painter->setClipRect(target, Qt::IntersectClip);
     painter->translate(target.topLeft());
+    // A picture scales what it replays from the screen's resolution to the
+    // device's; this one was recorded in the page's pixels already.
     painter->scale(double(drawn.logicalDpiX()) / painter->device()->logicalDpiX(),
                    double(drawn.logicalDpiY()) / painter->device()->logicalDpiY());
     painter->drawPicture(0, 0, drawn);
@@ -200,6 +200,7 @@ void printSheet(const DimensionSheet &sheet, QPrinter *printer)
     const QRectF picture(0, y, kSheetArea.width * scale, kSheetArea.height * scale);
     paintSheetPicture(&painter, picture, sheet);
     y = picture.bottom() + 16 * point;
+
     // The table as wide as the picture, ruled, each caption on the left and each
     // value in one column on the right, read at arm's length in the
     // workshop: room to spare between the widest caption and its value.

@@ -87,7 +87,7 @@ ControlWidgets::ControlWidgets(QWidget *window)
 
     // No access key: the caption only tells a screen reader what it names.
     [&]<std::size_t... Index>(std::index_sequence<Index...>) {
-        const auto nameBy = [this]<std::size_t Caption>() {
+        const auto nameBy = [&]<std::size_t Caption>() {
             if constexpr (!kControls[Caption].labels.isEmpty())
                 widget<Caption>()->setBuddy(widget<indexOf(kControls[Caption].labels)>());
         };

@@ -242,7 +242,7 @@ if $check; then
 fi
 
 step "The arm64 build and its package, checked" \
-    emulated "$build_lower" -- in_root "$build_root" "packaging/check-deb.sh build-arm64 ${cross[*]}"
+    emulated "$build_lower" -- in_root "$build_root" 'packaging/check-deb.sh build-arm64 "$@"' "${cross[@]}"
 deb=$PWD/$(ls build-arm64/vesk_*_arm64.deb)
 $check || { echo "Built $deb in $((SECONDS - started)) s"; exit 0; }
 echo "$deb" >&"$package"

@@ -8,11 +8,6 @@
 
 #include <algorithm>
 
-QLatin1StringView fieldName(const DimensionField &field)
-{
-    return QLatin1StringView(field.name.data(), qsizetype(field.name.size()));
-}
-
 bool isResultField(QStringView name)
 {
     return std::any_of(kResultControls.begin(), kResultControls.end(),

@@ -4,16 +4,12 @@
 #include "controls.h"
 #include "dimensions.h"
 
-#include <QLatin1StringView>
 #include <QString>
 #include <QStringView>
 
 #include <array>
 
 class QLocale;
-
-// The name of the window's field that shows the dimension.
-QLatin1StringView fieldName(const DimensionField &field);
 
 // Whether the control of that name is one of the twelve result fields.
 bool isResultField(QStringView name);
@@ -22,20 +18,8 @@ bool isResultField(QStringView name);
 // dimension, in the order of kDimensionFields.
 inline constexpr auto kResultControls = []() consteval {
     std::array<std::size_t, kDimensionFields.size()> indexes{};
-    for (std::size_t i = 0; i < kDimensionFields.size(); ++i) {
-        const std::string_view name = kDimensionFields[i].name;
-        indexes[i] = controls::kControls.size();
-        for (std::size_t c = 0; c < controls::kControls.size(); ++c) {
-            const QStringView candidate = controls::kControls[c].name;
-            bool same = candidate.size() == static_cast<qsizetype>(name.size());
-            for (std::size_t k = 0; same && k < name.size(); ++k)
-                same = candidate[static_cast<qsizetype>(k)] == QChar(name[k]);
-            if (same)
-                indexes[i] = c;
-        }
-        if (indexes[i] == controls::kControls.size())
-            throw "a dimension with no field";
-    }
+    for (std::size_t i = 0; i < kDimensionFields.size(); ++i)
+        indexes[i] = controls::indexOf(kDimensionFields[i].name);
     return indexes;
 }();
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 // The layout of the calculator window, in twips (1/1440 inch) from the
 // top-left corner of the client area, as it was drawn at 15 twips a pixel.
@@ -139,14 +140,15 @@ inline constexpr std::array kControls{
             .text = u"Quitter", .tabIndex = 17},
 };
 
-// Whether two names are the same; in a constant expression too, where
-// QStringView's own comparison is not.
-constexpr bool sameName(QStringView a, QStringView b)
+// Whether two names are the same, the second in UTF-16 or in Latin-1; in a
+// constant expression too, where QStringView's own comparison is not.
+template<typename Name>
+constexpr bool sameName(QStringView a, Name b)
 {
-    if (a.size() != b.size())
+    if (a.size() != static_cast<qsizetype>(b.size()))
         return false;
     for (qsizetype c = 0; c < a.size(); ++c) {
-        if (a[c] != b[c])
+        if (a[c] != QChar(b[static_cast<std::size_t>(c)]))
             return false;
     }
     return true;
@@ -162,12 +164,21 @@ constexpr const Control *controlNamed(QStringView name)
     return nullptr;
 }
 
-// The place in kControls of the control of that name; not a constant
-// expression, so a compile error, where there is none.
+// The place in kControls of the control of that name, in UTF-16 or in
+// Latin-1; not a constant expression, so a compile error, where there is none.
 consteval std::size_t indexOf(QStringView name)
 {
     if (const Control *control = controlNamed(name))
         return static_cast<std::size_t>(control - kControls.begin());
+    throw "no control of that name";
+}
+
+consteval std::size_t indexOf(std::string_view latin1Name)
+{
+    for (std::size_t i = 0; i < kControls.size(); ++i) {
+        if (sameName(kControls[i].name, latin1Name))
+            return i;
+    }
     throw "no control of that name";
 }
 

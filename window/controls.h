@@ -203,6 +203,16 @@ constexpr QStringView measuredBy(const Control &field)
     return caption ? caption->text : QStringView();
 }
 
+// Where two places overlap; empty where they do not.
+constexpr TwipRect intersection(const TwipRect &a, const TwipRect &b)
+{
+    const int left = a.left > b.left ? a.left : b.left;
+    const int top = a.top > b.top ? a.top : b.top;
+    const int right = a.left + a.width < b.left + b.width ? a.left + a.width : b.left + b.width;
+    const int bottom = a.top + a.height < b.top + b.height ? a.top + a.height : b.top + b.height;
+    return {left, top, right > left ? right - left : 0, bottom > top ? bottom - top : 0};
+}
+
 // A rectangle in pixels at that scale, in pixels per 15 twips.
 inline QRect toPixels(const TwipRect &place, double scale)
 {

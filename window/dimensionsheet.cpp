@@ -23,19 +23,6 @@ using namespace controls;
 
 namespace {
 
-constexpr TwipRect intersection(const TwipRect &a, const TwipRect &b)
-{
-    const int left = std::max(a.left, b.left);
-    const int top = std::max(a.top, b.top);
-    const int right = std::min(a.left + a.width, b.left + b.width);
-    const int bottom = std::min(a.top + a.height, b.top + b.height);
-    return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
-
-// The part of the window the sheet's picture shows: the picture, inside the
-// window.
-constexpr TwipRect kSheetArea = intersection(controlNamed(u"Image1")->place, kClientArea);
-
 // The desktop's font as large, against the controls laid out at the scale,
 // as in a window laid out at 1 pixel per 15 twips: a point is 20 twips.
 QFont fontAtScale(double scale)

@@ -36,6 +36,11 @@ QString sheetCaption(QStringView what);
 // as the window captions its field.
 DimensionSheet dimensionSheet(const Calculation &calculation);
 
+// The part of the window the sheet's picture shows: the picture, inside the
+// window.
+inline constexpr controls::TwipRect kSheetArea =
+    controls::intersection(controls::controlNamed(u"Image1")->place, controls::kClientArea);
+
 // Whether the sheet's picture shows the control: the picture itself, and the
 // result fields over the part of it inside the window.
 bool onTheSheet(const controls::Control &control);

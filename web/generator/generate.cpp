@@ -298,7 +298,7 @@ int main(int argc, char *argv[])
     const QString picture = pictureSvg();
     const Page laidOut = page(picture);
     const QRect client = pixels(kClientArea);
-    const QRect covered = pixels(*controlNamed(u"Image1")).intersected(client);
+    const QRect covered = pixels(kSheetArea);
     const std::map<QString, QString> values{
         {QStringLiteral("TITLE"), text(kWindowTitle)},
         {QStringLiteral("WIDTH"), QString::number(client.width())},

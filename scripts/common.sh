@@ -25,10 +25,30 @@ require_packages() {
         as_root=(sudo)
     fi
     echo "Installing the missing Debian packages: ${missing[*]}"
-    "${as_root[@]}" apt-get update -q \
-        && "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-            apt-get install -y -q --no-install-recommends "${missing[@]}" \
+    apt_get update -q && apt_get install -y -q --no-install-recommends "${missing[@]}" \
         || packages_line "They could not be installed from here." "${missing[@]}"
+}
+
+# apt_get ARGUMENT...: apt-get, as require_packages runs it, waiting its turn
+# while another apt-get or dpkg holds Debian's locks (another build beside
+# this one, the desktop's updater) rather than failing at once. Installing
+# waits by itself; apt-get update knows no such wait, and is tried again.
+apt_get() {
+    local errors attempt status
+    errors=$(mktemp)
+    for attempt in $(seq 30); do
+        status=0
+        "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+            apt-get -o DPkg::Lock::Timeout=600 "$@" 2> >(tee "$errors" >&2) || status=$?
+        wait $!  # until tee has written all it was given
+        if [ "$status" -eq 0 ] || ! grep -q 'Could not get lock' "$errors"; then
+            break
+        fi
+        echo "Another apt-get holds Debian's package lists; trying again in 10 s ($attempt)." >&2
+        sleep 10
+    done
+    rm -f "$errors"
+    return "$status"
 }
 
 # packages_line WHY PACKAGE...: the one line to run as root, and the end.

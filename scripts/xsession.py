@@ -33,7 +33,7 @@ import time
 from Xlib import X, display as xdisplay
 from Xlib.protocol import event as xevent
 
-# How long the server has to say which display it took.
+# How long the server has to say that it is ready.
 START_TIMEOUT = 30
 # How long a program has to end once its window is closed.
 CLOSE_TIMEOUT = 10
@@ -41,6 +41,74 @@ CLOSE_TIMEOUT = 10
 # mounts do not reach the machine's.
 PRIVATE_TMP = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
                'mount -t tmpfs xsession /tmp && exec "$@"', "sh"]
+# The display numbers the tests' servers take: above those that display
+# managers and desktops take, from 0 up as they start, so that a desktop
+# session that begins while the tests run finds its usual number free.
+NUMBERS = range(64, 1024)
+# How many numbers found free may turn out to be taken at the server's start
+# (by another run starting at the same moment) before this gives up.
+START_TRIES = 16
+# The machine's /tmp, where every X client looks for a server's socket file.
+MACHINE_TMP = "/tmp"
+
+
+def socket_path(number, tmp=MACHINE_TMP):
+    return f"{tmp}/.X11-unix/X{number}"
+
+
+def lock_path(number, tmp=MACHINE_TMP):
+    return f"{tmp}/.X{number}-lock"
+
+
+def answers(address):
+    """Whether something listens on the Unix socket address: a path, or an
+    abstract name (beginning with NUL). A socket file left by a server that
+    was killed refuses the connection."""
+    try:
+        with socket.socket(socket.AF_UNIX) as probe:
+            probe.connect(address)
+    except (ConnectionRefusedError, FileNotFoundError):
+        return False
+    except OSError:
+        return True  # there, though not for this account
+    return True
+
+
+def taken(number, tmp=MACHINE_TMP):
+    """Whether the display number is another server's, or could lead a client
+    to one. Any socket file or lock of it in the machine's /tmp counts, live
+    or left by a server that was killed: an X client that finds the socket
+    file connects through it (python-xlib tries the abstract socket only when
+    there is none), and Xvfb would remove a stale file to take its place,
+    which is not this run's to touch. So does a server on its abstract
+    socket, which is all a server in a /tmp of its own (another run's) shows.
+    The abstract name is the same whatever /tmp the server has."""
+    return (os.path.lexists(socket_path(number, tmp)) or os.path.lexists(lock_path(number, tmp))
+            or answers("\0" + socket_path(number)))
+
+
+def free_numbers(tmp=MACHINE_TMP):
+    """The display numbers that are nobody's at this moment, lowest first."""
+    return (number for number in NUMBERS if not taken(number, tmp))
+
+
+def remove_leftovers(number, pid, tmp=MACHINE_TMP):
+    """What the server `pid` on display `number` left in the ordinary /tmp
+    when it could not remove its files itself (it was killed): its lock while
+    that still names it, and its socket while the lock names it and nobody
+    listens on the socket. Once the server has ended, another may take its
+    number (it replaces the lock first): that one's files stay as they are."""
+    lock = lock_path(number, tmp)
+    try:
+        with open(lock) as text:
+            if text.read().strip() != str(pid):
+                return
+    except OSError:
+        return
+    listening = socket_path(number, tmp)
+    if os.path.lexists(listening) and not answers(listening):
+        os.remove(listening)
+    os.remove(lock)
 
 
 class XSessionError(Exception):
@@ -77,19 +145,46 @@ class XSession:
     def __init__(self):
         if not shutil.which("Xvfb"):
             raise XSessionError("Xvfb is missing: apt-get install xvfb")
-        # -noreset: the server stays up between the programs started on it.
-        server = ["Xvfb", "-displayfd", "", "-screen", "0", "1280x1024x24", "-br", "-noreset",
-                  "-nolisten", "tcp"]
         # As root (in CI), in a /tmp of its own where it can have one, which
         # goes with it: the lock and socket files it makes there never stay
         # behind on the machine, however it ends. Clients reach it through its
-        # abstract socket. Elsewhere, in the ordinary /tmp, from which it
-        # removes its files when it ends, and this removes what it left.
+        # abstract socket (libxcb tries that first, python-xlib where the
+        # machine has no socket file for the number). Elsewhere, in the
+        # ordinary /tmp, from which it removes its files when it ends, and
+        # this removes what it left.
         self.private = private_tmp_works()
-        if self.private:
-            server = PRIVATE_TMP + server
         self.log = tempfile.TemporaryFile()
-        self.made_socket_dir = not os.path.exists("/tmp/.X11-unix")
+        self.made_socket_dir = not os.path.exists(MACHINE_TMP + "/.X11-unix")
+        self.number = None
+        tries = 0
+        for number in free_numbers():
+            if self.start(number):
+                break
+            tries += 1
+            if tries == START_TRIES:
+                raise XSessionError(f"Xvfb found each of {tries} free display numbers taken at its start, "
+                                    f"the last :{number}: {last_words(self.log)}")
+        else:
+            raise XSessionError(f"Xvfb has no free display number from :{NUMBERS[0]} to :{NUMBERS[-1]}")
+        self.name = f":{self.number}"
+        try:
+            self.conn = xdisplay.Display(self.name)
+        except Exception as error:
+            self.stop()
+            raise XSessionError(f"Xvfb started on {self.name}, but does not answer: {error}") from None
+        self.conn.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.conn.sync()
+
+    def start(self, number):
+        """Starts the server on the display number; False when the number
+        was taken in the meantime, by a server that started first."""
+        # -noreset: the server stays up between the programs started on it.
+        # -displayfd: it writes its number there once it is ready.
+        server = [f":{number}", "-displayfd", "", "-screen", "0", "1280x1024x24", "-br", "-noreset",
+                  "-nolisten", "tcp"]
+        server = (PRIVATE_TMP if self.private else []) + ["Xvfb"] + server
+        self.log.seek(0)
+        self.log.truncate()
         read, write = os.pipe()
         server[server.index("-displayfd") + 1] = str(write)
         try:
@@ -99,32 +194,38 @@ class XSession:
             raise XSessionError(f"Xvfb could not be started: {error.strerror}") from None
         finally:
             os.close(write)
-        number = b""
+        ready = b""
         deadline = time.monotonic() + START_TIMEOUT
         try:
-            while not number.endswith(b"\n") and time.monotonic() < deadline:
+            while not ready.endswith(b"\n") and time.monotonic() < deadline:
                 if select.select([read], [], [], max(0.0, deadline - time.monotonic()))[0]:
                     chunk = os.read(read, 16)
                     if not chunk:
                         break
-                    number += chunk
+                    ready += chunk
         finally:
             os.close(read)
-        if not number.strip().isdigit():
+        if ready.strip() != str(number).encode():
             self.stop()
+            # Its listening sockets, or its lock, already another server's.
             if self.server.returncode not in (None, 0, -signal.SIGTERM):
+                if b"already" in self.log_text():
+                    return False
                 raise XSessionError(f"Xvfb could not start: {last_words(self.log)}")
-            raise XSessionError(f"Xvfb did not say which display it took within {START_TIMEOUT} s: "
+            raise XSessionError(f"Xvfb did not say that it was ready within {START_TIMEOUT} s: "
                                 f"{last_words(self.log)}")
-        self.number = number.strip().decode()
-        self.name = ":" + self.number
-        try:
-            self.conn = xdisplay.Display(self.name)
-        except Exception as error:
+        self.number = number
+        # A socket file that another server made for the number since it was
+        # found free would lead python-xlib there, not here.
+        if self.private and os.path.lexists(socket_path(number)):
             self.stop()
-            raise XSessionError(f"Xvfb started on {self.name}, but does not answer: {error}") from None
-        self.conn.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
-        self.conn.sync()
+            self.number = None
+            return False
+        return True
+
+    def log_text(self):
+        self.log.seek(0)
+        return self.log.read()
 
     def stop(self):
         """Ends the server, and removes what it left in the ordinary /tmp."""
@@ -135,29 +236,11 @@ class XSession:
             except subprocess.TimeoutExpired:
                 self.server.kill()
                 self.server.wait()
-        if not self.private and getattr(self, "number", None):
-            # It removes its files itself unless it was killed; and once it
-            # has ended, another server may take its number: only a socket
-            # that nobody listens on any more, and a lock that names it, are
-            # its own.
-            listening = f"/tmp/.X11-unix/X{self.number}"
-            try:
-                with socket.socket(socket.AF_UNIX) as probe:
-                    probe.connect(listening)
-            except ConnectionRefusedError:
-                os.remove(listening)
-            except OSError:
-                pass
-            lock = f"/tmp/.X{self.number}-lock"
-            try:
-                with open(lock) as text:
-                    if text.read().strip() == str(self.server.pid):
-                        os.remove(lock)
-            except OSError:
-                pass
+        if not self.private and self.number is not None:
+            remove_leftovers(self.number, self.server.pid)
             if self.made_socket_dir:
                 try:
-                    os.rmdir("/tmp/.X11-unix")
+                    os.rmdir(MACHINE_TMP + "/.X11-unix")
                 except OSError:
                     pass
 

@@ -39,8 +39,8 @@ apt_get() {
     for attempt in $(seq 30); do
         status=0
         "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-            apt-get -o DPkg::Lock::Timeout=600 "$@" 2> >(tee "$errors" >&2) || status=$?
-        wait $!  # until tee has written all it was given
+            apt-get -o DPkg::Lock::Timeout=600 "$@" 2>"$errors" || status=$?
+        cat "$errors" >&2
         if [ "$status" -eq 0 ] || ! grep -q 'Could not get lock' "$errors"; then
             break
         fi

@@ -76,9 +76,12 @@ RUN_PACKAGES=("${BUILD_PACKAGES[@]}" qt6-translations-l10n)
 # program's window on an Xvfb of its own, once inside a private session bus;
 # the program's end is also tested under Wayland, on a headless weston; Qt's
 # French texts come from Qt's translations, and the printed sheet is read
-# back with poppler's pdftotext and pdftoppm.
+# back with poppler's pdftotext and pdftoppm; before Qt 6.8, what a screen
+# reader is told is heard on an accessibility bus (at-spi2-core), which
+# dbus-send says a screen reader listens on.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" fonts-dejavu-core locales desktop-file-utils appstream xvfb
-               python3-xlib dbus-daemon weston qt6-wayland qt6-translations-l10n poppler-utils)
+               python3-xlib dbus-daemon weston qt6-wayland qt6-translations-l10n poppler-utils
+               at-spi2-core dbus-bin)
 
 # configure_and_build DIR [TARGET] [CMAKE OPTION...]
 configure_and_build() {

@@ -47,51 +47,54 @@ struct Announcement
 #endif
 };
 
-// The messages told of a window, as a screen reader gets them. With Qt 6.8
-// and later, the announcements sent since the last look, taken from the
-// events themselves: Qt hands an update handler every event, whether a
-// screen reader listens or not, and the platform then none. Older Qt hands
-// it none while no screen reader listens, as here: the message is then the
-// window's notification, when it is shown, and its text its child's.
+// The messages told of a window, as a screen reader gets them: taken from
+// the events that Qt hands the platform's bridge to screen readers, by an
+// update handler that stands in for it. With Qt 6.8 and later, the
+// announcements, which Qt hands on whether a screen reader listens or not.
+// Before, each showing of the window's notification, which is what Orca
+// speaks (a "showing" state change of a notification, to true), with its
+// child's text then; those Qt hands on only while a screen reader's bus
+// listens, as on Linux this test's does (tests/CMakeLists.txt). Where none
+// listens (Windows), the notification as it stands, when it is shown.
 class Announcements
 {
 public:
     explicit Announcements([[maybe_unused]] QWidget *window)
-    {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        m_previous = QAccessible::installUpdateHandler(&Announcements::sent);
-#else
-        m_window = window;
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        : m_window(window)
 #endif
+    {
+        m_previous = QAccessible::installUpdateHandler(&Announcements::sent);
     }
     ~Announcements()
     {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         QAccessible::installUpdateHandler(m_previous);
         sentSoFar().clear();
-#endif
     }
     Announcements(const Announcements &) = delete;
     Announcements &operator=(const Announcements &) = delete;
 
+    // Whether the messages are counted as they are sent.
+    static bool counted()
+    {
+        return QT_VERSION >= QT_VERSION_CHECK(6, 8, 0) || QAccessible::isActive();
+    }
+
     QList<Announcement> take() const
     {
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-        return std::exchange(sentSoFar(), {});
-#else
-        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_window);
-        QAccessibleInterface *notification = window->child(window->childCount() - 1);
-        if (notification->role() != QAccessible::Notification || notification->state().invisible)
-            return {};
-        QStringList texts;
-        for (int i = 0; i < notification->childCount(); ++i)
-            texts << notification->child(i)->text(QAccessible::Name);
-        return {{texts.join(u' '), notification->parent()->object(), notification}};
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+        if (!counted()) {
+            QAccessibleInterface *window = QAccessible::queryAccessibleInterface(m_window);
+            QAccessibleInterface *notification = window->child(window->childCount() - 1);
+            if (notification->role() != QAccessible::Notification || notification->state().invisible)
+                return {};
+            return {{texts(notification), notification->parent()->object(), notification}};
+        }
 #endif
+        return std::exchange(sentSoFar(), {});
     }
 
 private:
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
     static QList<Announcement> &sentSoFar()
     {
         static QList<Announcement> sent;
@@ -100,16 +103,31 @@ private:
 
     static void sent(QAccessibleEvent *event)
     {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
         if (event->type() == QAccessible::Announcement) {
             const auto *announcement = static_cast<QAccessibleAnnouncementEvent *>(event);
             sentSoFar().append({announcement->message(), announcement->object(), announcement->politeness()});
         }
+#else
+        QAccessibleInterface *shown = event->accessibleInterface();
+        if (event->type() == QAccessible::ObjectShow && shown && shown->role() == QAccessible::Notification)
+            sentSoFar().append({texts(shown), shown->parent()->object(), shown});
+#endif
     }
 
-    QAccessible::UpdateHandler m_previous = nullptr;
-#else
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+    // What Orca says of a notification: the texts of its children.
+    static QString texts(QAccessibleInterface *notification)
+    {
+        QStringList texts;
+        for (int i = 0; i < notification->childCount(); ++i)
+            texts << notification->child(i)->text(QAccessible::Name);
+        return texts.join(u' ');
+    }
+
     QWidget *m_window;
 #endif
+    QAccessible::UpdateHandler m_previous = nullptr;
 };
 
 } // namespace
@@ -271,6 +289,10 @@ void TestAccessibility::announcesTheTotalAfterEachCalculation()
     const Announcements announcements(&vesk);
     vesk.show();
     QVERIFY(QTest::qWaitForWindowExposed(&vesk));
+#ifdef Q_OS_LINUX
+    // Where a screen reader's bus is there to listen, its events counted.
+    QTRY_VERIFY2(Announcements::counted(), "Qt hands on no accessibility event: no screen reader's bus listens");
+#endif
     // Nothing before the first "Calculer".
     QCOMPARE(announcements.take().size(), 0);
 

@@ -123,11 +123,13 @@ class PageTest(unittest.TestCase):
     def wait_for_calculation(self):
         # Each calculation tells the total anew, in a new text node.
         WebDriverWait(self.browser, 10).until(lambda browser: browser.execute_script(
-            f"const told = {self.TOLD}; return Boolean(told) && told !== window.toldBefore"))
+            f"const told = {self.TOLD}; return Boolean(told) && told !== window.toldBefore"),
+            "no new announcement of the total after Calculer: the page did not calculate")
 
     def told(self):
         """Until the page has told a calculation, such as a link's."""
-        WebDriverWait(self.browser, 10).until(lambda browser: browser.execute_script(f"return {self.TOLD}"))
+        WebDriverWait(self.browser, 10).until(lambda browser: browser.execute_script(f"return {self.TOLD}"),
+                                              "no announcement of the total: the page did not calculate")
 
     def cdp(self, command, **parameters):
         return self.browser.execute_cdp_cmd(command, parameters)

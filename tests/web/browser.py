@@ -262,13 +262,21 @@ class PageTest(unittest.TestCase):
         self.element("Command1").click()
         self.wait_for_calculation()
 
+    # The text the page tells a screen reader, in whichever of its live
+    # regions holds it.
+    TOLD = "[...document.querySelectorAll('.announcement')].map((r) => r.firstChild).find(Boolean)"
+
     def expect_calculation(self):
-        self.browser.execute_script("window.toldBefore = document.getElementById('announcement').firstChild")
+        self.browser.execute_script(f"window.toldBefore = {self.TOLD}")
 
     def wait_for_calculation(self):
         # Each calculation tells the total anew, in a new text node.
         WebDriverWait(self.browser, 10).until(lambda browser: browser.execute_script(
-            "return document.getElementById('announcement').firstChild !== window.toldBefore"))
+            f"const told = {self.TOLD}; return Boolean(told) && told !== window.toldBefore"))
+
+    def told(self):
+        """Until the page has told a calculation, such as a link's."""
+        WebDriverWait(self.browser, 10).until(lambda browser: browser.execute_script(f"return {self.TOLD}"))
 
     def cdp(self, command, **parameters):
         return self.browser.execute_cdp_cmd(command, parameters)

@@ -47,6 +47,12 @@ class TheKeys(PageTest):
         self.wait_for_calculation()
         self.assertEqual(self.results(), FRENCH_144)
 
+    def test_the_focus_is_in_the_box_when_the_page_opens(self):
+        for address in ["", "?f=144"]:
+            with self.subTest(address or "the site's address"):
+                self.open(self.server.url + address)
+                self.assertEqual(self.browser.execute_script("return document.activeElement.id"), "Freq")
+
     def test_tab_goes_from_the_box_to_calculer_then_leaves_the_window(self):
         self.open()
         self.element("Freq").click()
@@ -117,45 +123,78 @@ def rounded(box):
 
 
 class ScreenReaders(PageTest):
-    def node(self, name):
-        """The accessibility node of the element of that id."""
-        document = self.cdp("DOM.getDocument")["root"]["nodeId"]
-        node = self.cdp("DOM.querySelector", nodeId=document, selector=f"#{name}")["nodeId"]
-        return self.cdp("Accessibility.getPartialAXTree", nodeId=node, fetchRelatives=False)["nodes"][0]
+    def nodes(self):
+        """Chromium's accessibility nodes, ignored ones too, by node id, and
+        the node id of each element."""
+        self.cdp("Accessibility.enable")
+        nodes = {node["nodeId"]: node for node in self.cdp("Accessibility.getFullAXTree")["nodes"]}
+        ids = {}
+        for node in nodes.values():
+            if "backendDOMNodeId" in node:
+                ids[node["backendDOMNodeId"]] = node["nodeId"]
+        return nodes, ids
 
-    def test_names_of_the_box_the_button_and_the_results(self):
+    def node_of(self, name, nodes, ids):
+        document = self.cdp("DOM.getDocument", depth=0)["root"]["nodeId"]
+        found = self.cdp("DOM.querySelector", nodeId=document, selector=f"#{name}")["nodeId"]
+        backend = self.cdp("DOM.describeNode", nodeId=found)["node"]["backendNodeId"]
+        self.assertIn(backend, ids, f"#{name} has no accessibility node")
+        return nodes[ids[backend]]
+
+    def heard(self, node, nodes):
+        """The texts below a node, in order, as a screen reader reads them."""
+        texts = []
+        for child in (nodes[i] for i in node.get("childIds", []) if i in nodes):
+            if child["role"]["value"] == "StaticText":
+                if not child.get("ignored"):
+                    texts.append(child["name"]["value"])
+            else:
+                texts.extend(self.heard(child, nodes))
+        return texts
+
+    def test_names_of_the_box_the_button_and_the_picture_and_the_results_as_plain_text(self):
         self.open()
         self.calculate("144")
-        self.cdp("Accessibility.enable")
-        expected = {
-            "Freq": ("textbox", "Fréquence en MHz"),
-            "Command1": ("button", "Calculer"),
-            "EL1": ("term", f"Element 1 {FRENCH_144[0]} centimètres"),
-            "EC": ("term", f"Ecart C {FRENCH_144[8]} centimètres"),
-            "Reflect": ("term", f"Réflecteur {FRENCH_144[5]} centimètres"),
-            "Longueur": ("term", f"{FRENCH_144[11]} centimètres"),
-            "Image1": ("image", "Schéma de l'antenne"),
-        }
-        for name, (role, spoken) in expected.items():
+        nodes, ids = self.nodes()
+        for name, role, spoken in [("Freq", "textbox", "Fréquence en MHz"), ("Command1", "button", "Calculer"),
+                                   ("Image1", "image", "Schéma de l'antenne")]:
             with self.subTest(name):
-                node = self.node(name)
+                node = self.node_of(name, nodes, ids)
                 self.assertEqual((node["role"]["value"], node["name"]["value"]), (role, spoken))
+        # The picture is one image: none of its digits and letters is read.
+        self.assertEqual(self.heard(self.node_of("Image1", nodes, ids), nodes), [])
+        # Each result as plain text, read once: no role of its own that a
+        # screen reader would say, no tooltip that repeats its name.
+        for name, spoken in [("EL1", f"Element 1 {FRENCH_144[0]} centimètres"),
+                             ("EC", f"Ecart C {FRENCH_144[8]} centimètres"),
+                             ("Reflect", f"Réflecteur {FRENCH_144[5]} centimètres"),
+                             ("Longueur", f"{FRENCH_144[11]} centimètres")]:
+            with self.subTest(name):
+                node = self.node_of(name, nodes, ids)
+                self.assertEqual(node["role"]["value"], "generic")
+                self.assertEqual(node.get("description", {}).get("value", ""), "")
+                self.assertEqual("".join(self.heard(node, nodes)), spoken)
 
-    def test_one_announcement_after_calculer(self):
+    def test_one_announcement_after_every_calculer_even_of_the_same_total(self):
         self.open()
-        for text, total in [("144", FRENCH_144[11]), ("144", FRENCH_144[11]), ("abc", "0")]:
+        told = []
+        for text, total in [("144", FRENCH_144[11]), ("144", FRENCH_144[11]), ("144", FRENCH_144[11]),
+                            ("abc", "0")]:
             with self.subTest(text):
                 self.calculate(text)
                 live = [node for node in self.accessibility_tree()
                         if any(p["name"] == "live" and p["value"].get("value") != "off"
                                for p in node.get("properties", []))]
-                self.assertEqual(len(live), 1, "one live region, and no result field in one")
-                self.assertEqual(self.node("announcement")["nodeId"], live[0]["nodeId"])
-                self.assertEqual(self.browser.execute_script(
-                    "return document.getElementById('announcement').textContent"),
-                    f"Longeur de l'antenne {total} centimètres")
-                # Told anew, even when the same: calculate() waits for a new
-                # text in the region.
+                self.assertEqual(len(live), 2, "the two announcement regions, and no result field in one")
+                texts = self.browser.execute_script(
+                    "return [...document.querySelectorAll('.announcement')].map((r) => r.textContent)"
+                    ".filter(Boolean)")
+                self.assertEqual(len(texts), 1, "one region tells")
+                self.assertEqual(texts[0].rstrip("\u00a0"), f"Longeur de l'antenne {total} centimètres")
+                told.append(texts[0])
+        # Never twice the same text in a row: Orca drops a live text that is
+        # the same as the last it told.
+        self.assertTrue(all(a != b for a, b in zip(told, told[1:])), told)
 
     def test_axe_finds_no_violation_of_wcag_2_2_aa(self):
         with open(os.environ["VESK_AXE"], encoding="utf-8") as axe:
@@ -202,6 +241,93 @@ class OnAPhone(PageTest):
                     self.assertGreaterEqual(shown[2], 10, name)
 
 
+class OnALargerScreen(PageTest):
+    """Wider than a phone, the window takes the height it has."""
+
+    def test_the_window_scales_to_the_screen_within_a_limit(self):
+        for width, height, mobile, scale in [(1280, 800, False, 800 / 448), (1920, 1080, False, 2),
+                                             (1024, 600, False, 600 / 448), (800, 360, False, 1),
+                                             (390, 844, True, 390 / 334)]:
+            with self.subTest(f"{width}x{height}"):
+                self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                         deviceScaleFactor=1, mobile=mobile)
+                self.open()
+                shown = self.browser.execute_script(
+                    "const form = document.getElementById('Vesk').getBoundingClientRect();"
+                    "return {scale: parseFloat(getComputedStyle(document.documentElement).getPropertyValue('--px')),"
+                    " width: form.width, bottom: form.bottom, scrollWidth: document.documentElement.scrollWidth,"
+                    " text: parseFloat(getComputedStyle(document.getElementById('Freq')).fontSize),"
+                    " picture: document.getElementById('Image1').tagName}")
+                self.assertAlmostEqual(shown["scale"], scale, places=2)
+                self.assertAlmostEqual(shown["width"], 334 * scale, delta=1)
+                self.assertLessEqual(shown["scrollWidth"], width, "nothing sideways")
+                if scale > 1:
+                    self.assertLessEqual(shown["bottom"], height + 0.5, "the whole window shows")
+                self.assertGreaterEqual(shown["text"], 14 if (width, height) == (1280, 800) else 10)
+                self.assertEqual(shown["picture"], "svg")  # crisp at any scale
+
+
+class AnyLanguage(PageTest):
+    """Whatever the browser says its language is, the page calculates, with
+    that language's decimal separator and minus sign or the point and "-"."""
+
+    CASES = [("C", ".", "-"), ("POSIX", "."  , "-"), ("", ".", "-"), ("not a language!", ".", "-"),
+             ("en-US", ".", "-"), ("de-CH", ".", "-"), ("fr-FR", ",", "-"), ("ar-EG", "\u066b", "\u061c-"),
+             ("fa-IR", "\u066b", "\u200e\u2212"), ("sv-SE", ",", "\u2212")]
+
+    def test_every_language_calculates(self):
+        for language, point, minus in self.CASES:
+            with self.subTest(language):
+                said = self.cdp("Page.addScriptToEvaluateOnNewDocument", source=(
+                    "Object.defineProperty(Navigator.prototype, 'language', {get: () => %r})" % language))
+                self.browser.get(self.server.url)
+                self.assertEqual(self.browser.execute_script("return navigator.language"), language)
+                self.calculate("144")
+                self.assertEqual(self.results()[0], f"83{point}33")
+                self.calculate("-1.5")
+                self.assertEqual(self.element("sheetFrequency").get_attribute("textContent"), f"{minus}1{point}5")
+                self.cdp("Page.removeScriptToEvaluateOnNewDocument", identifier=said["identifier"])
+
+
+class ALink(PageTest):
+    """?f=TEXT opens the page calculated, and the address keeps what was calculated."""
+
+    def test_an_address_with_a_frequency_opens_calculated(self):
+        for query, box in [("?f=144", "144"), ("?f=144%20MHz", "144 MHz"), ("?f=+144", " 144"),
+                           ("?f=" + "1" * 40000, "1" * 32767), ("?x=1&f=144", "144")]:
+            with self.subTest(query[:20]):
+                self.open(self.server.url + query)
+                self.told()
+                self.assertEqual(self.element("Freq").get_attribute("value"), box)
+                linked = self.results()
+                if box.strip().startswith("144"):
+                    self.assertEqual(linked, FRENCH_144)
+                # The same as the box gives for that text.
+                self.browser.execute_script("document.getElementById('Vesk').reset()")
+                self.expect_calculation()
+                self.browser.execute_script("document.getElementById('Freq').value = arguments[0];"
+                                            "document.getElementById('Command1').click()", box)
+                self.wait_for_calculation()
+                self.assertEqual(self.results(), linked)
+
+    def test_each_calculer_writes_the_text_into_the_address_without_a_new_entry(self):
+        self.open()
+        entries = self.browser.execute_script("return history.length")
+        for text in ["144", "1,5 MHz", "", "a&f=2#x"]:
+            with self.subTest(text):
+                self.calculate(text)
+                address = self.browser.current_url
+                self.assertEqual(self.browser.execute_script(
+                    "return new URLSearchParams(location.search).get('f')"), text)
+                self.assertEqual(self.browser.execute_script("return history.length"), entries)
+                shown = self.results()
+                # The same address, opened again, gives the same results.
+                self.open(address)
+                self.told()
+                self.assertEqual(self.results(), shown)
+                entries = self.browser.execute_script("return history.length")
+
+
 class Printing(PageTest):
     def test_the_sheet_has_the_title_frequency_picture_and_table(self):
         self.open()
@@ -238,6 +364,40 @@ class WithNoNetwork(PageTest):
         self.browser.refresh()
         self.calculate("144")
         self.assertEqual(self.results(), FRENCH_144)
+
+    def test_the_worker_answers_for_the_sites_own_files_alone(self):
+        # The site in a folder of a larger one, beside another page.
+        copy = tempfile.mkdtemp(prefix="vesk-club-")
+        self.addCleanup(shutil.rmtree, copy, ignore_errors=True)
+        shutil.copytree(SITE, copy, dirs_exist_ok=True)
+        with open(os.path.join(copy, "autre.html"), "w", encoding="utf-8") as page:
+            page.write("<!DOCTYPE html><html lang=fr><title>Autre page</title><p>Le club</p></html>")
+        club = Server(copy)
+        self.addCleanup(club.stop)
+        self.open(club.url)
+        self.wait_until_kept()
+        calculator = lambda: bool(self.browser.find_elements(By.ID, "Vesk"))
+        status = lambda address: self.browser.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "fetch(arguments[0]).then((r) => done(r.status), (e) => done(String(e)))", address)
+        self.assertEqual([status(address) for address in ["absent.html", "dossier/", "vesk.js?v=2", "vesk.js"]],
+                         [404, 404, 200, 200])
+        self.browser.get(club.url + "autre.html")
+        self.assertEqual((self.browser.title, calculator()), ("Autre page", False))
+        self.browser.get(club.url + "absent.html")
+        self.assertFalse(calculator(), "a missing page stays missing")
+        # With no network, the site's page still opens, at each of its
+        # addresses, a link's frequency calculated.
+        club.stop()
+        for address in ["", "index.html", "?f=144"]:
+            with self.subTest(address or "the site's address"):
+                self.browser.get(club.url + address)
+                self.assertTrue(calculator())
+        self.told()
+        self.assertEqual(self.results(), FRENCH_144)
+        # The browser's own cache may keep it, never the worker's calculator.
+        self.browser.get(club.url + "autre.html")
+        self.assertFalse(calculator())
 
     def test_the_browser_can_add_it_to_the_home_screen(self):
         self.open()

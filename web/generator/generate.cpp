@@ -174,6 +174,12 @@ Page page(const QString &picture)
         }
     }
 
+    int firstTabIndex = -1;
+    for (const Control *control : shown) {
+        if (control->tabIndex >= 0 && (firstTabIndex < 0 || control->tabIndex < firstTabIndex))
+            firstTabIndex = control->tabIndex;
+    }
+
     Page page;
     int lastTabIndex = -1;
     // In the order the eye reads them, as screen readers and the Tab key
@@ -214,33 +220,48 @@ Page page(const QString &picture)
         QString attributes = QStringLiteral(" id=\"%1\"").arg(id);
         if (!classes.isEmpty())
             attributes += QStringLiteral(" class=\"%1\"").arg(classes.join(u' '));
-        if (!control.toolTip.isEmpty())
-            attributes += QStringLiteral(" title=\"%1\"").arg(text(control.toolTip));
+        const int result = control.kind == Kind::Label ? resultIndex(control.name) : -1;
+        // A result's tooltip names what a screen reader already says before
+        // its value: it stays for the pointer alone, on a layer that screen
+        // readers do not see.
+        QString tip;
+        if (!control.toolTip.isEmpty()) {
+            if (result >= 0)
+                tip = QStringLiteral("<span class=\"tip\" title=\"%1\" aria-hidden=\"true\"></span>")
+                          .arg(text(control.toolTip));
+            else
+                attributes += QStringLiteral(" title=\"%1\"").arg(text(control.toolTip));
+        }
+        // The focus in the box when the page opens, as the window opens.
+        if (control.tabIndex >= 0 && control.tabIndex == firstTabIndex)
+            attributes += QStringLiteral(" autofocus");
 
         QString element;
         switch (control.kind) {
         case Kind::Picture:
+            // One image with its name: its digits and letters are part of
+            // the drawing, not texts to be read one by one.
             element = QStringLiteral("<svg%1 role=\"img\" aria-label=\"%2\" viewBox=\"0 0 %3 %4\">"
-                                     "<desc>%5</desc>%6</svg>")
+                                     "<desc>%5</desc><g aria-hidden=\"true\">%6</g></svg>")
                           .arg(attributes, text(control.accessibleName))
                           .arg(kAntennaPictureSize.width())
                           .arg(kAntennaPictureSize.height())
                           .arg(text(control.accessibleDescription), picture);
             break;
         case Kind::Label:
-            if (const int result = resultIndex(control.name); result >= 0) {
-                // What it measures, its value and its unit, as one name for a
-                // screen reader, which a term takes from its text; only the
-                // value shows.
+            if (result >= 0) {
+                // The value shows; a screen reader reads one line of plain
+                // text in its place: what it measures, the value and its
+                // unit. No role, which it would say as a word of its own.
                 const QString measured = control.accessibleName.isEmpty()
                                              ? QString()
-                                             : QStringLiteral("<span class=\"spoken\">%1 </span>")
-                                                   .arg(text(control.accessibleName));
-                element = QStringLiteral("<div%1 role=\"term\">%2<span class=\"value\" data-result=\"%3\">%4</span>"
-                                         "<span class=\"spoken unit\"> %5</span></div>")
-                              .arg(attributes, measured)
+                                             : text(control.accessibleName) + u' ';
+                element = QStringLiteral("<div%1>%2<span class=\"value\" data-result=\"%3\" aria-hidden=\"true\">"
+                                         "%4</span><span class=\"spoken\">%5<span data-result=\"%3\">%4</span>"
+                                         "<span class=\"unit\"> %6</span></span></div>")
+                              .arg(attributes, tip)
                               .arg(result)
-                              .arg(text(control.text), text(kSpokenUnit));
+                              .arg(text(control.text), measured, text(kSpokenUnit));
             } else if (!control.labels.isEmpty() && controlNamed(control.labels)->kind == Kind::Edit) {
                 element = QStringLiteral("<label%1 for=\"%2\">%3</label>")
                               .arg(attributes, control.labels.toString(), text(control.text));

@@ -11,6 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
@@ -51,7 +52,13 @@ class TheKeys(PageTest):
         for address in ["", "?f=144"]:
             with self.subTest(address or "the site's address"):
                 self.open(self.server.url + address)
-                self.assertEqual(self.browser.execute_script("return document.activeElement.id"), "Freq")
+                # An engine gives the focus to the box at its next rendering,
+                # which may come after the page has loaded (WebKit's does).
+                focused = lambda: self.browser.execute_script("return document.activeElement.id")
+                try:
+                    WebDriverWait(self.browser, 5).until(lambda browser: focused() == "Freq")
+                except TimeoutException:
+                    self.assertEqual(focused(), "Freq", "the focus within 5 s of the page's load")
 
     def test_tab_goes_from_the_box_to_calculer_then_leaves_the_window(self):
         self.open()

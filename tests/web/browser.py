@@ -17,8 +17,9 @@ import http.server
 import json
 import os
 import shutil
-import tempfile
+import signal
 import sys
+import tempfile
 import threading
 import time
 import unittest
@@ -91,11 +92,12 @@ class Server:
             self._thread.join()
 
 
-def chromium(language, profile):
-    """A headless Chromium whose language is `language`, with a profile of its own."""
+def chromium(language, profile, flags=("--headless",), env=None):
+    """A Chromium whose language is `language`, with a profile of its own;
+    headless unless told otherwise."""
     options = webdriver.ChromeOptions()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    flags = ["--headless", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+    flags = [*flags, "--disable-gpu", "--no-first-run", "--disable-background-networking",
              "--disable-component-update", "--disable-sync", f"--user-data-dir={profile}",
              f"--lang={language}", "--window-size=1280,900"]
     # Chromium's sandbox cannot start as root.
@@ -105,7 +107,7 @@ def chromium(language, profile):
         options.add_argument(flag)
     options.add_experimental_option("prefs", {"intl.accept_languages": language})
     driver = shutil.which("chromedriver") or "/usr/bin/chromedriver"
-    return webdriver.Chrome(service=Service(driver), options=options)
+    return webdriver.Chrome(service=Service(driver, env=env), options=options)
 
 
 def private_environment(folder, base=None):

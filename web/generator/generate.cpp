@@ -140,7 +140,8 @@ QJsonObject box(const QRect &r)
 }
 
 // What the page's tests hold its layout against: the places the page gives
-// its elements, each under its control's name, where the element's id is.
+// its elements, each under its control's name, where the element's id is;
+// and for a result field what it measures, as a screen reader is to say it.
 QString placesJson()
 {
     QJsonArray controls;
@@ -148,6 +149,8 @@ QString placesJson()
         if (onThePage(control)) {
             QJsonObject entry = box(pixels(control));
             entry.insert(QStringLiteral("name"), control.name.toString());
+            if (resultIndex(control.name) >= 0)
+                entry.insert(QStringLiteral("measures"), measuredBy(control).toString());
             controls.append(entry);
         }
     }

@@ -175,7 +175,13 @@ make_installer() {
 # emscripten for the WebAssembly.
 WEB_BUILD_PACKAGES=("${BUILD_PACKAGES[@]}" qt6-svg-dev fonts-dejavu-core emscripten)
 # And testing it in headless Chromium, driven by Selenium; npm brings axe-core.
-WEB_TEST_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" chromium chromium-driver python3-selenium)
+# In Firefox ESR too, driven through its own Marionette, and in WebKitGTK's
+# MiniBrowser, driven by WebKitWebDriver on an Xvfb (python3-xlib for
+# xsession.py), in the C locales made from the sources in locales. And read
+# by the Orca screen reader, on its own Xvfb and session bus, from which the
+# accessibility bus starts, its keys sent through XTEST (python3-xlib).
+WEB_TEST_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" chromium chromium-driver python3-selenium firefox-esr
+                   webkit2gtk-driver xvfb python3-xlib locales orca at-spi2-core dbus-daemon)
 
 # emcc runs on Node.js and needs Debian's acorn, which a Node.js that is not
 # Debian's does not look for by itself.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds the web page and runs its tests in headless Chromium: the values in
-# French and English, the keys, what screen readers are told and axe-core's
+# Builds the web page and runs its tests: in Chromium, Firefox ESR and
+# WebKitGTK the values in French and English, the keys and every control's
+# place; in headless Chromium what screen readers are told and axe-core's
 # WCAG 2.2 AA rules, a phone's screen, printing, the page with no network,
 # and thousands of texts against the desktop's core.
 set -euo pipefail

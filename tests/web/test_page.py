@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The web page in a real, headless Chromium, as its users meet it: the
-values, the keys, what screen readers are told, a phone's screen, printing,
-and the page with no network."""
+"""The web page in real browsers, as its users meet it: the values, the keys
+and the controls' places in every engine (VESK_ENGINE: Chromium, Firefox,
+WebKit); what screen readers are told, a phone's screen, printing, and the
+page with no network in headless Chromium."""
 
 import os
 import random
@@ -10,11 +11,12 @@ import subprocess
 import tempfile
 import unittest
 
+from selenium.common.exceptions import TimeoutException
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
-from browser import FIELDS, SITE, PageTest, Server, frequency_texts
+from browser import ENGINE, FIELD_VALUE, FIELDS, SITE, PageTest, Server, frequency_texts, places
 
 FRENCH_144 = next(row["texts"] for row in frequency_texts() if row["why"] == "144")
 
@@ -50,7 +52,13 @@ class TheKeys(PageTest):
         for address in ["", "?f=144"]:
             with self.subTest(address or "the site's address"):
                 self.open(self.server.url + address)
-                self.assertEqual(self.browser.execute_script("return document.activeElement.id"), "Freq")
+                # An engine gives the focus to the box at its next rendering,
+                # which may come after the page has loaded (WebKit's does).
+                focused = lambda: self.browser.execute_script("return document.activeElement.id")
+                try:
+                    WebDriverWait(self.browser, 5).until(lambda browser: focused() == "Freq")
+                except TimeoutException:
+                    self.assertEqual(focused(), "Freq", "the focus within 5 s of the page's load")
 
     def test_tab_goes_from_the_box_to_calculer_then_leaves_the_window(self):
         self.open()
@@ -61,7 +69,9 @@ class TheKeys(PageTest):
             focused.append(self.browser.execute_script(
                 "return document.getElementById('Vesk').contains(document.activeElement)"
                 " ? document.activeElement.id : null"))
-        self.assertEqual(focused, ["Command1", None])
+        # WebKitGTK's MiniBrowser has no bar of its own to take the focus
+        # after the page: it goes round to the page's first control.
+        self.assertEqual(focused, ["Command1", "Freq" if ENGINE == "WebKit" else None])
 
     def test_the_focus_always_shows(self):
         self.open()
@@ -76,6 +86,47 @@ class TheKeys(PageTest):
                 self.assertEqual(style[0], name)
                 self.assertNotEqual(style[1], "none")
                 self.assertGreaterEqual(style[2], 2)
+
+
+class Places(PageTest):
+    """Every control's element where the window's table places it, times the
+    page's scale: the window's own size on the page over its size in the
+    table."""
+
+    # Browsers lay out in fractions of a pixel, and draw a border on whole
+    # ones.
+    TOLERANCE = 1
+
+    def test_every_control_lies_where_the_table_places_it(self):
+        table = places()
+        self.open()
+        names = [control["name"] for control in table["controls"]]
+        window, boxes = self.browser.execute_script(
+            "const frame = document.getElementById('Vesk');"
+            "if (!frame) return [null, []];"
+            "const w = frame.getBoundingClientRect();"
+            "return [[w.width, w.height], arguments[0].map((name) => {"
+            " const element = document.getElementById(name); if (!element) return null;"
+            " const r = element.getBoundingClientRect();"
+            " return [r.left - w.left, r.top - w.top, r.width, r.height]; })];", names)
+        self.assertIsNotNone(window, "no element of id 'Vesk', the window, on the page")
+        scale = window[0] / table["window"]["width"]
+        self.assertAlmostEqual(window[1], table["window"]["height"] * scale, delta=self.TOLERANCE,
+                               msg=f"the window's height at the scale of its width, {scale:g}")
+        self.assertEqual(len(boxes), len(names))
+        for control, box in zip(table["controls"], boxes):
+            name = control["name"]
+            with self.subTest(name):
+                if box is None:
+                    self.fail(f"no element of id {name!r}, the control {name} of the table")
+                expected = [control[key] * scale for key in ("left", "top", "width", "height")]
+                if any(abs(got - want) > self.TOLERANCE for got, want in zip(box, expected)):
+                    self.fail(f"{name} lies at {rounded(box)} (left, top, width, height), where the table"
+                              f" places it at {rounded(expected)} (scale {scale:g})")
+
+
+def rounded(box):
+    return "(" + ", ".join(f"{value:g}" for value in [round(v, 2) for v in box]) + ")"
 
 
 class ScreenReaders(PageTest):
@@ -420,15 +471,18 @@ class SameAsTheDesktop(PageTest):
         self.open()
         self.calculate("144")  # the core is there from now on
         self.browser.set_script_timeout(300)
+        # Anything missing on the page ends the script at once, saying what.
         page = self.browser.execute_async_script(
             "const [texts, fields, done] = arguments;"
-            "const form = document.getElementById('Vesk'), box = document.getElementById('Freq');"
             "const tick = () => new Promise((resolve) => { const c = new MessageChannel();"
             " c.port1.onmessage = resolve; c.port2.postMessage(0); });"
             "(async () => { const all = [];"
+            " const form = document.getElementById('Vesk'), box = document.getElementById('Freq');"
+            " if (!form || !box) throw new Error('no form of id \"Vesk\" or box of id \"Freq\" on the page');"
             " for (const text of texts) { box.value = text; form.requestSubmit(); await tick();"
-            "  all.push(fields.map((n) => document.querySelector(`#${n} .value`).textContent).join('\\t')); }"
-            " done(all); })();", texts, FIELDS)
+            f"  all.push(fields.map({FIELD_VALUE}).join('\\t')); }}"
+            " done(all); })().catch((error) => done({error: String(error)}));", texts, FIELDS)
+        self.assertIsInstance(page, list, page)
         different = [(text, want, got) for text, want, got in zip(texts, native, page) if want != got]
         print(f"{len(texts) - len(different)} of {len(texts)} frequency texts give the desktop's twelve texts"
               f" ({self.LANGUAGE})")

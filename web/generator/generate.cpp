@@ -3,10 +3,12 @@
 // the same places, sizes, texts, colours, tooltips, stacking, reading and tab
 // order, and the same picture, drawn by the window's own code as SVG.
 //
-//   vesk_page TEMPLATE-FOLDER SITE-FOLDER
+//   vesk_page TEMPLATE-FOLDER SITE-FOLDER [PLACES-FILE]
 //
 // fills index.html.in and manifest.webmanifest.in of the template folder
-// into the site folder, and writes icon.svg beside them.
+// into the site folder, and writes icon.svg beside them. PLACES-FILE, for the
+// tests and not for the site, gets the window's size and every control's box
+// on the page in the window's pixels, as JSON.
 #include "accessibility.h"
 #include "antennapicture.h"
 #include "calculation.h"
@@ -19,6 +21,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
@@ -124,6 +129,34 @@ QString place(const QRect &r)
         .arg(r.top())
         .arg(r.width())
         .arg(r.height());
+}
+
+QJsonObject box(const QRect &r)
+{
+    return {{QStringLiteral("left"), r.left()},
+            {QStringLiteral("top"), r.top()},
+            {QStringLiteral("width"), r.width()},
+            {QStringLiteral("height"), r.height()}};
+}
+
+// What the page's tests hold its layout against: the places the page gives
+// its elements, each under its control's name, where the element's id is;
+// and for a result field what it measures, as a screen reader is to say it.
+QString placesJson()
+{
+    QJsonArray controls;
+    for (const Control &control : kControls) {
+        if (onThePage(control)) {
+            QJsonObject entry = box(pixels(control));
+            entry.insert(QStringLiteral("name"), control.name.toString());
+            if (resultIndex(control.name) >= 0)
+                entry.insert(QStringLiteral("measures"), measuredBy(control).toString());
+            controls.append(entry);
+        }
+    }
+    const QJsonObject places{{QStringLiteral("window"), box(pixels(kClientArea))},
+                             {QStringLiteral("controls"), controls}};
+    return QString::fromUtf8(QJsonDocument(places).toJson());
 }
 
 struct Page
@@ -307,8 +340,8 @@ int main(int argc, char *argv[])
     // No display: the drawing is recorded, never shown.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s TEMPLATE-FOLDER SITE-FOLDER\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s TEMPLATE-FOLDER SITE-FOLDER [PLACES-FILE]\n", argv[0]);
         return 2;
     }
     // The picture's digits and letters in the reader's own sans-serif font.
@@ -347,5 +380,7 @@ int main(int argc, char *argv[])
               .arg(-margin)
               .arg(side)
               .arg(skyColour().name(), picture));
+    if (argc == 4)
+        write(QString::fromLocal8Bit(argv[3]), placesJson());
     return 0;
 }

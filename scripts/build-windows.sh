@@ -30,7 +30,13 @@ fi
 gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 runtime_dirs=("$qt_prefix/bin" "$gcc_runtime" /usr/x86_64-w64-mingw32/lib)
 emulator="$PWD/scripts/wine-run.sh;$PWD/$build/wine;$qt_prefix/bin:$gcc_runtime:/usr/x86_64-w64-mingw32/lib"
+# The links name the Windows Qt through build-windows/windows-qt, the same
+# path on every machine: the order of the program's imports depends on it
+# (scripts/windows-link.sh).
+mkdir -p "$build"
+ln -sfn "$qt_prefix" "$build/windows-qt"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_LINKER_LAUNCHER=$PWD/scripts/windows-link.sh;$qt_prefix;windows-qt" \
     "-DCMAKE_TOOLCHAIN_FILE=$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     "-DQT_CHAINLOAD_TOOLCHAIN_FILE=$toolchain" \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$emulator" \

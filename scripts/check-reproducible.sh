@@ -4,8 +4,9 @@
 # amd64 Debian package, and the Windows zip and installer, built here (the
 # Windows ones by scripts/build-windows.sh, which --built says has just made
 # them, as CI's earlier step has), then again from a copy of the checkout in
-# another folder, build-reproducible/ (the Windows Qt from the same cache),
-# must be identical, byte for byte.
+# another folder, build-reproducible/, must be identical, byte for byte.
+# The second build takes the Windows Qt from the same cache, reached through
+# another path (a link in build-reproducible/), as another account's would be.
 # Both are made with the commit's time (SOURCE_DATE_EPOCH); the Windows
 # folders carry the same source archive, this checkout's.
 # What differs is named, with the files that hold the other folder's path.
@@ -30,10 +31,12 @@ elsewhere=$PWD/build-reproducible/elsewhere/vesk
 rm -rf --one-file-system build-reproducible
 mkdir -p "$elsewhere"
 tar -c --exclude='./build*' --exclude=./.git --exclude=./dist . | tar -x -C "$elsewhere"
+ln -s "$(realpath "$VESK_CACHE")" build-reproducible/cache
 (cd "$elsewhere"
  source scripts/common.sh
  build_deb build-deb-here
- VESK_SOURCE_ARCHIVE=$OLDPWD/build-windows/vesk-$version-win64/source/vesk-$version.tar.gz \
+ VESK_CACHE=$OLDPWD/build-reproducible/cache \
+     VESK_SOURCE_ARCHIVE=$OLDPWD/build-windows/vesk-$version-win64/source/vesk-$version.tar.gz \
      scripts/build-windows.sh)
 
 # shipped FILE: the files that FILE ships, unpacked into a folder of their

@@ -54,15 +54,24 @@ else
     [ $# -eq 1 ] || fail "usage: scripts/release.sh SOURCE_ARCHIVE (here, with no git, the archive $name.tar.gz this folder was unpacked from)"
     [ -f "$1" ] || fail "$1: no such file."
     given=$(realpath "$1")
-    commit=$(git get-tar-commit-id <"$given") || fail "$1 is not an archive that git archive made."
+    # git reads only the first header: gzip is then cut short.
+    commit=$( { gzip -dc "$given" 2>/dev/null || true; } | git get-tar-commit-id) \
+        || fail "$1 is not an archive that git archive made."
     # git archive gives every entry the commit's time.
-    SOURCE_DATE_EPOCH=$(TZ=UTC0 tar -tvzf "$given" --full-time | head -n 1 | awk '{ print $4 "T" $5 "Z" }' \
-        | xargs -I{} date -u -d {} +%s)
+    SOURCE_DATE_EPOCH=$(date -u +%s -d "$(TZ=UTC0 tar -tvzf "$given" --full-time | awk 'NR == 1 { print $4 "T" $5 "Z" }')")
     scratch=$(mktemp -d)
     trap 'rm -rf --one-file-system "$scratch"' EXIT
     tar -xzf "$given" -C "$scratch"
     [ -d "$scratch/$name" ] || fail "$1 does not hold $name/: it is not this version's source."
-    diff -r -q -x 'build*' -x dist "$scratch/$name" . >&2 || fail "This folder does not hold what $1 holds."
+    # Every file of the archive is here as it is there, and no other but
+    # the build folders and dist/.
+    listed=$(cd "$scratch/$name" && find . \( -type f -o -type l \) -print | LC_ALL=C sort)
+    present=$(find . \( -path './build*' -o -path ./dist \) -prune -o \( -type f -o -type l \) -print | LC_ALL=C sort)
+    [ "$listed" = "$present" ] || fail "This folder does not hold the files $1 holds:
+$(diff <(echo "$listed") <(echo "$present") | grep '^[<>]')"
+    while read -r file; do
+        cmp -s "$scratch/$name/$file" "$file" || fail "$file is not as $1 has it."
+    done <<<"$listed"
     rm -rf --one-file-system "$dist"
     mkdir -p "$dist"
     cp "$given" "$source_archive"

@@ -83,9 +83,10 @@ project_version() {
 
 # reproducible_zip FOLDER ZIP: ZIP holds FOLDER under its own name, the same
 # bytes for the same files: its entries in the order of their names, each
-# with the time SOURCE_DATE_EPOCH (a zip's times are local times: UTC's),
-# files readable and folders open to all, and no field but the name's, the
-# time's and the permissions' (zip -X: no owner, no other time).
+# with the time SOURCE_DATE_EPOCH where it is set (a zip's times are local
+# times: UTC's), files readable and folders open to all, and no field but
+# the name's, the time's and the permissions' (zip -X: no owner, no other
+# time).
 reproducible_zip() {
     local parent name zip
     parent=$(dirname "$1") name=$(basename "$1") zip=$(realpath -m "$2")
@@ -93,7 +94,7 @@ reproducible_zip() {
     (cd "$parent" || exit
      find "$name" -type d -exec chmod 755 {} +
      find "$name" -type f -exec chmod 644 {} +
-     find "$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+     [ -z "${SOURCE_DATE_EPOCH:-}" ] || find "$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
      find "$name" | LC_ALL=C sort | TZ=UTC0 zip -q -X -@ "$zip")
 }
 

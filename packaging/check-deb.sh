@@ -29,19 +29,13 @@ shift $(($# > 0 ? 1 : 0))
 # check needs to validate its files and show its window.
 require_packages "${BUILD_PACKAGES[@]}" dpkg-dev file binutils lintian man-db \
     desktop-file-utils appstream xvfb python3-xlib dbus-daemon
-user=$(id -un)
-maintainer="${DEBFULLNAME:-$user} <${DEBEMAIL:-$user@$(hostname -f 2>/dev/null || hostname)}>"
 # A stand-in maintainer is this machine's account, often root on a host with
 # no domain: what lintian says of that address is not about the package.
 set_aside_tags=()
 [ -n "${DEBFULLNAME:-}" ] && [ -n "${DEBEMAIL:-}" ] \
     || set_aside_tags=(root-in-contact bogus-mail-host bogus-mail-host-in-debian-changelog)
 homepage=${VESK_HOMEPAGE_URL:-}
-configure_and_build "$build" "" -DBUILD_TESTING=OFF -DVESK_MAINTAINER="$maintainer" \
-    -DVESK_HOMEPAGE_URL="$homepage" "$@"
-rm -f "$build"/vesk_*.deb
-(cd "$build" && cpack -G DEB)
-deb=$(ls "$build"/vesk_*.deb)
+build_deb "$build" "$@"
 # lintian's binary-from-other-architecture below holds the architecture to
 # the binary's.
 echo "Built $deb for $(dpkg-deb -f "$deb" Architecture), maintainer $(dpkg-deb -f "$deb" Maintainer)"

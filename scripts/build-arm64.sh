@@ -38,6 +38,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 source scripts/roots.sh
+# The commit's time, for the package built in the root, which has no git.
+source_date_epoch
 
 case ${1:-} in
     "" | --check | --inside) ;;

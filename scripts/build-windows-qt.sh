@@ -55,18 +55,24 @@ qt_options=(
     -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-harfbuzz -qt-freetype -qt-doubleconversion
     -no-zstd
 )
+# The folder it is built in, a scratch folder of the cache's with a name of
+# its own, is mapped out of what the compilers write (__FILE__, the debug
+# information): every build of it holds the same bytes, wherever the cache.
 qt_cmake_options=(
     "-DQT_HOST_PATH_CMAKE_DIR=$host_cmake_dir"
     "-DCMAKE_TOOLCHAIN_FILE=$qt_toolchain"
+    "-DCMAKE_C_FLAGS=-ffile-prefix-map=<scratch>/="
+    "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=<scratch>/="
 )
 
 # The cache key: a different source, compiler, option or toolchain is another
-# Qt; the toolchain's name carries its content. So is another way of finding
-# the licences that the prefix holds beside Qt (copy_licences, below).
+# Qt; the toolchain's name carries its content. So is another way of building
+# it (build_qt, below: its time stamps, its folders) or of finding the
+# licences that the prefix holds beside Qt (copy_licences).
 cache_entry() {
     local key
     key=$( { echo "$qt_version"; echo "$compiler_version"; printf '%s\n' "${qt_options[@]}" "${qt_cmake_options[@]}"
-             declare -f copy_licences; } | sed "s|$cache|<cache>|" | sha256sum | cut -c1-12)
+             declare -f build_qt copy_licences; } | sed "s|$cache|<cache>|" | sha256sum | cut -c1-12)
     echo "$cache/qt-win64/$qt_version-$key"
 }
 
@@ -152,8 +158,15 @@ build_qt() {
     local source
     source=$(find "$scratch" -mindepth 1 -maxdepth 1 -type d -name "$qt_source_package-*")
     mkdir "$scratch/build"
+    # Every time stamp it writes (the DLLs' PE headers, the resources that
+    # rcc compiles in) is the time of its Debian source, as Debian's own
+    # builds have it.
+    local SOURCE_DATE_EPOCH
+    SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l "$source/debian/changelog" -STimestamp)
+    export SOURCE_DATE_EPOCH
     local started=$SECONDS
-    (cd "$scratch/build" && "$source/configure" -prefix "$qt_prefix" "${qt_options[@]}" -- "${qt_cmake_options[@]}")
+    (cd "$scratch/build" && "$source/configure" -prefix "$qt_prefix" "${qt_options[@]}" \
+        -- "${qt_cmake_options[@]//<scratch>/$scratch}")
     cmake --build "$scratch/build" --parallel "$(nproc)"
     DESTDIR=$scratch/install cmake --install "$scratch/build"
     local bundled

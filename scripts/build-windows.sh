@@ -8,6 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
+source_date_epoch
 
 require_packages "${WINDOWS_BUILD_PACKAGES[@]}"
 
@@ -29,7 +30,13 @@ fi
 gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
 runtime_dirs=("$qt_prefix/bin" "$gcc_runtime" /usr/x86_64-w64-mingw32/lib)
 emulator="$PWD/scripts/wine-run.sh;$PWD/$build/wine;$qt_prefix/bin:$gcc_runtime:/usr/x86_64-w64-mingw32/lib"
+# The links name the Windows Qt through build-windows/windows-qt, the same
+# path on every machine: the order of the program's imports depends on it
+# (scripts/windows-link.sh).
+mkdir -p "$build"
+ln -sfn "$qt_prefix" "$build/windows-qt"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    "-DCMAKE_CXX_LINKER_LAUNCHER=$PWD/scripts/windows-link.sh;$qt_prefix;windows-qt" \
     "-DCMAKE_TOOLCHAIN_FILE=$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     "-DQT_CHAINLOAD_TOOLCHAIN_FILE=$toolchain" \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$emulator" \
@@ -78,15 +85,22 @@ find "$stage" -name '*.dll' -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 cp "$qt_prefix"/licences/* "$stage/licences/"
 cp /usr/share/doc/gcc-mingw-w64-x86-64-posix-runtime/copyright "$stage/licences/GCC-runtime-copyright.txt"
 cp /usr/share/doc/mingw-w64-x86-64-dev/copyright "$stage/licences/MinGW-w64-copyright.txt"
-# The program's source, as this build had it.
-if git rev-parse --git-dir >/dev/null 2>&1 && git diff --quiet HEAD; then
+# The program's source, as this build had it: the archive VESK_SOURCE_ARCHIVE
+# names (a release's), or what git archive gives for the commit, or, with
+# uncommitted changes or no git, the files as they are, in the order of their
+# names, with the commit's time.
+if [ -n "${VESK_SOURCE_ARCHIVE:-}" ]; then
+    cp "$VESK_SOURCE_ARCHIVE" "$stage/source/vesk-$version.tar.gz"
+elif git rev-parse --git-dir >/dev/null 2>&1 && git diff --quiet HEAD; then
     git archive --format=tar.gz --prefix="vesk-$version/" -o "$stage/source/vesk-$version.tar.gz" HEAD
 else
-    tar -czf "$stage/source/vesk-$version.tar.gz" --exclude='./build*' --exclude=./.git \
-        --transform "s,^\.,vesk-$version," .
+    tar -c --exclude='./build*' --exclude=./.git --exclude=./dist --transform "s,^\.,vesk-$version," \
+        --sort=name ${SOURCE_DATE_EPOCH:+--mtime="@$SOURCE_DATE_EPOCH"} --owner=0 --group=0 --numeric-owner . \
+        | gzip -9n >"$stage/source/vesk-$version.tar.gz"
 fi
 
-(cd "$build" && zip -q -r -X "$name.zip" "$name")
+# The zip, which also gives every file the time the installer keeps.
+reproducible_zip "$stage" "$build/$name.zip"
 
 # The installer, of what the folder holds.
 make_installer "$stage" "$build/packaging/windows/defines.nsh" "$build/vesk-$version-setup.exe" "$build/nsis"

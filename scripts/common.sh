@@ -83,12 +83,68 @@ TEST_PACKAGES=("${BUILD_PACKAGES[@]}" fonts-dejavu-core locales desktop-file-uti
                python3-xlib dbus-daemon weston qt6-wayland qt6-translations-l10n poppler-utils
                at-spi2-core dbus-bin)
 
+# The time that every archive, package and time stamp a build makes carries:
+# SOURCE_DATE_EPOCH when it is set, otherwise that of the commit the clone is
+# at, so that a commit gives the same bytes whenever it is built (Debian's
+# reproducible builds); exported for the tools that read it (dpkg, cpack,
+# MinGW's linker, rcc).
+source_date_epoch() {
+    if [ -z "${SOURCE_DATE_EPOCH:-}" ] && git rev-parse --git-dir >/dev/null 2>&1; then
+        SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
+    fi
+    [ -z "${SOURCE_DATE_EPOCH:-}" ] || export SOURCE_DATE_EPOCH
+}
+
+# project_version: the program's version, from its one place, the project's
+# VERSION in CMakeLists.txt.
+project_version() {
+    local version
+    version=$(sed -n '/^project(vesk$/,/)/s/^ *VERSION \([0-9.]*\)$/\1/p' CMakeLists.txt)
+    [ -n "$version" ] || { echo "No VERSION found in CMakeLists.txt's project(vesk ...)." >&2; return 1; }
+    echo "$version"
+}
+
+# reproducible_zip FOLDER ZIP: ZIP holds FOLDER under its own name, the same
+# bytes for the same files: its entries in the order of their names, each
+# with the time SOURCE_DATE_EPOCH where it is set (a zip's times are local
+# times: UTC's), files readable and folders open to all, and no field but
+# the name's, the time's and the permissions' (zip -X: no owner, no other
+# time).
+reproducible_zip() {
+    local parent name zip
+    parent=$(dirname "$1") name=$(basename "$1") zip=$(realpath -m "$2")
+    rm -f "$zip"
+    (cd "$parent" || exit
+     find "$name" -type d -exec chmod 755 {} +
+     find "$name" -type f -exec chmod 644 {} +
+     [ -z "${SOURCE_DATE_EPOCH:-}" ] || find "$name" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+     find "$name" | LC_ALL=C sort | TZ=UTC0 zip -q -X -@ "$zip")
+}
+
 # configure_and_build DIR [TARGET] [CMAKE OPTION...]
 configure_and_build() {
     local dir=$1 target=$2
     shift 2
     cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
     cmake --build "$dir" --parallel "$(nproc)" ${target:+--target "$target"}
+}
+
+# build_deb DIR [CMAKE OPTION...]: the Debian package built in DIR with
+# those options, its path in deb. Its maintainer is DEBFULLNAME <DEBEMAIL>
+# when they are set, as for Debian's own tools; otherwise, for a check, the
+# account that builds it on this machine. Its home page, if the program has
+# one, is VESK_HOMEPAGE_URL. Its times are SOURCE_DATE_EPOCH's, the commit's.
+build_deb() {
+    local dir=$1 user
+    shift
+    user=$(id -un)
+    source_date_epoch
+    configure_and_build "$dir" "" -DBUILD_TESTING=OFF \
+        -DVESK_MAINTAINER="${DEBFULLNAME:-$user} <${DEBEMAIL:-$user@$(hostname -f 2>/dev/null || hostname)}>" \
+        -DVESK_HOMEPAGE_URL="${VESK_HOMEPAGE_URL:-}" "$@"
+    rm -f "$dir"/vesk_*.deb
+    (cd "$dir" && cpack -G DEB)
+    deb=$(ls "$dir"/vesk_*.deb)
 }
 
 # Building the Windows Qt: the MinGW-w64 compilers, the host Qt whose tools

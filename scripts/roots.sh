@@ -38,8 +38,9 @@ as_root_in_namespaces() {
 
 # in_root [HOW] ROOT COMMAND [ARGUMENT...]: runs the shell command as root in
 # ROOT, from the clone (or /srv, in a root that has none), with a plain
-# environment (and the display it was given, if any, and the package's
-# maintainer and home page), in namespaces of its own; the command stops at
+# environment (and the display it was given, if any, the package's
+# maintainer and home page, and the time SOURCE_DATE_EPOCH that the build
+# writes), in namespaces of its own; the command stops at
 # its first failure. The ARGUMENTs are the command's "$1" and on: what comes
 # from a caller's variables goes there, never into the command's text.
 # HOW is where people build and test:
@@ -61,5 +62,6 @@ in_root() {
         HOME=/root LANG=C.UTF-8 ${DISPLAY:+"DISPLAY=$DISPLAY"} \
         ${VESK_HOMEPAGE_URL:+"VESK_HOMEPAGE_URL=$VESK_HOMEPAGE_URL"} \
         ${DEBFULLNAME:+"DEBFULLNAME=$DEBFULLNAME"} ${DEBEMAIL:+"DEBEMAIL=$DEBEMAIL"} \
+        ${SOURCE_DATE_EPOCH:+"SOURCE_DATE_EPOCH=$SOURCE_DATE_EPOCH"} \
         /bin/bash -euo pipefail -c "cd /srv/vesk 2>/dev/null || cd /srv; $2" in_root "${@:3}" </dev/null
 }

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Makes the release of the commit this clone is at, every edition of it and
+# their sums, in dist/vesk-<version>/:
+#   vesk-<version>.tar.gz         the source, what git archive gives for the commit
+#   vesk_<version>_amd64.deb      the Debian package, for Debian 12 and later
+#   vesk_<version>_arm64.deb      the same for arm64: a Raspberry Pi's 64-bit Raspberry Pi OS
+#   vesk-<version>-win64.zip      the portable Windows folder
+#   vesk-<version>-setup.exe      the Windows installer
+#   vesk-<version>-web.zip        the web site, build-web/site/ as the folder vesk-<version>-web
+#   SHA256SUMS                    the SHA-256 sum of each, as sha256sum -c reads them
+# The same commit gives the same bytes wherever the clone, whoever builds it
+# and whenever: every time stamp is the commit's (SOURCE_DATE_EPOCH), no
+# build folder's path is left in a binary, and every archive lists its files
+# in the order of their names. A tree with uncommitted changes is refused.
+#
+# In a folder unpacked from a release's source archive, which has no git,
+# the archive is named: its commit's time is the release's, and the folder
+# must hold what it holds.
+#
+# usage: scripts/release.sh [SOURCE_ARCHIVE]     (as root: the arm64 package is built in a Debian root)
+# The packages' maintainer is DEBFULLNAME <DEBEMAIL>, which must be set.
+# Each edition is built afresh in its usual build folder (build-deb,
+# build-arm64, build-windows, build-web); the Windows Qt and the arm64 build
+# root come from the project's cache, or are made there first.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source scripts/common.sh
+require_packages git zip
+
+fail() { echo "$*" >&2; exit 1; }
+
+[ "$(id -u)" -eq 0 ] || fail "A release builds the arm64 package in a Debian root: run it as root."
+if [ -z "${DEBFULLNAME:-}" ] || [ -z "${DEBEMAIL:-}" ]; then
+    fail "A release names its maintainer: set DEBFULLNAME and DEBEMAIL."
+fi
+
+version=$(project_version)
+name=vesk-$version
+dist=dist/$name
+source_archive=$PWD/$dist/$name.tar.gz
+
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    [ $# -eq 0 ] || fail "usage: scripts/release.sh (in a clone; a source archive only where there is no git)"
+    changes=$(git status --porcelain --untracked-files=normal)
+    [ -z "$changes" ] || fail "The tree has uncommitted changes; a release is made from a commit alone. Commit or set aside:
+$changes"
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct HEAD)
+    commit=$(git rev-parse HEAD)
+    rm -rf --one-file-system "$dist"
+    mkdir -p "$dist"
+    git archive --format=tar.gz --prefix="$name/" -o "$source_archive" HEAD
+else
+    [ $# -eq 1 ] || fail "usage: scripts/release.sh SOURCE_ARCHIVE (here, with no git, the archive $name.tar.gz this folder was unpacked from)"
+    [ -f "$1" ] || fail "$1: no such file."
+    given=$(realpath "$1")
+    # git reads only the first header: gzip is then cut short.
+    commit=$( { gzip -dc "$given" 2>/dev/null || true; } | git get-tar-commit-id) \
+        || fail "$1 is not an archive that git archive made."
+    # git archive gives every entry the commit's time.
+    SOURCE_DATE_EPOCH=$(date -u +%s -d "$(TZ=UTC0 tar -tvzf "$given" --full-time | awk 'NR == 1 { print $4 "T" $5 "Z" }')")
+    scratch=$(mktemp -d)
+    trap 'rm -rf --one-file-system "$scratch"' EXIT
+    tar -xzf "$given" -C "$scratch"
+    [ -d "$scratch/$name" ] || fail "$1 does not hold $name/: it is not this version's source."
+    # Every file of the archive is here as it is there, and no other but
+    # the build folders and dist/.
+    listed=$(cd "$scratch/$name" && find . \( -type f -o -type l \) -print | LC_ALL=C sort)
+    present=$(find . \( -path './build*' -o -path ./dist \) -prune -o \( -type f -o -type l \) -print | LC_ALL=C sort)
+    [ "$listed" = "$present" ] || fail "This folder does not hold the files $1 holds:
+$(diff <(echo "$listed") <(echo "$present") | grep '^[<>]')"
+    while read -r file; do
+        cmp -s "$scratch/$name/$file" "$file" || fail "$file is not as $1 has it."
+    done <<<"$listed"
+    rm -rf --one-file-system "$dist"
+    mkdir -p "$dist"
+    cp "$given" "$source_archive"
+fi
+export SOURCE_DATE_EPOCH
+echo "Release $version of $commit, its time $(date -u -d "@$SOURCE_DATE_EPOCH" '+%Y-%m-%d %H:%M:%S UTC')"
+
+# take FILE: FILE, which a build made, into the release.
+take() {
+    [ -f "$1" ] || fail "The build did not make $1."
+    cp "$1" "$dist/"
+}
+
+echo "== The Debian package for amd64"
+rm -rf --one-file-system build-deb
+packaging/check-deb.sh build-deb
+take "build-deb/vesk_${version}_amd64.deb"
+
+echo "== The Debian package for arm64"
+rm -rf --one-file-system build-arm64
+scripts/build-arm64.sh
+take "build-arm64/vesk_${version}_arm64.deb"
+
+echo "== The Windows zip and installer"
+rm -rf --one-file-system build-windows
+VESK_SOURCE_ARCHIVE=$source_archive scripts/build-windows.sh
+take "build-windows/$name-win64.zip"
+take "build-windows/$name-setup.exe"
+
+echo "== The web site"
+rm -rf --one-file-system build-web
+scripts/build-web.sh
+cp -r build-web/site "build-web/$name-web"
+reproducible_zip "build-web/$name-web" "$dist/$name-web.zip"
+
+(cd "$dist" && LC_ALL=C sha256sum -- vesk* >SHA256SUMS)
+echo "The release is in $dist/:"
+ls -l "$dist"
+cat "$dist/SHA256SUMS"

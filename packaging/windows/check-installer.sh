@@ -130,7 +130,12 @@ d = display.Display(); atom = d.intern_atom; w = d.create_resource_object("windo
 w.send_event(ClientMessage(window=w, client_type=atom("WM_PROTOCOLS"), data=(32, [atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])))
 d.flush()' "$program_window"
     for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.2; done
-    kill -0 "$program" 2>/dev/null && fail "the program did not end when its window was closed"
+    if kill -0 "$program" 2>/dev/null; then
+        screenshot not-closed
+        windows | grep -qx "$program_window" \
+            && fail "the program's window stayed open when asked to close (see $out/not-closed.png)"
+        fail "the program's window closed, but the program did not end (see $out/not-closed.png)"
+    fi
     local status=0
     wait "$program" || status=$?
     [ "$status" -eq 0 ] || fail "the program ended with status $status"

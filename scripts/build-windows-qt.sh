@@ -184,6 +184,20 @@ build_qt() {
 }
 
 qt_prefix=$(cache_entry)
+if [ ! -f "$qt_prefix/vesk-build-info.txt" ]; then
+    # One build at a time in the cache, under its lock, held until the last
+    # process of the build ends: a clone that needs the same Qt meanwhile
+    # waits, and then finds it made. Holding the lock, a build finds no
+    # other one under way, so any scratch folder there is what a build
+    # killed outright left behind, and it goes.
+    mkdir -p "$cache/qt-win64"
+    exec 4>"$cache/qt-win64/.lock"
+    if ! flock -n 4; then
+        echo "Waiting for the Windows Qt that another build is making in $cache/qt-win64."
+        flock 4
+    fi
+    rm -rf --one-file-system "$cache"/qt-win64/.build-*
+fi
 if [ -f "$qt_prefix/vesk-build-info.txt" ]; then
     echo "The Windows Qt from the cache: $qt_prefix"
 else

@@ -124,18 +124,35 @@ start_program() {
         || fail "the program's window is titled \"$(xdotool getwindowname "$program_window")\""
 }
 # What a window manager sends when the close box is clicked.
-close_program() {
+ask_to_close() {
     /usr/bin/python3 -c 'import sys; from Xlib import X, display; from Xlib.protocol.event import ClientMessage
 d = display.Display(); atom = d.intern_atom; w = d.create_resource_object("window", int(sys.argv[1]))
 w.send_event(ClientMessage(window=w, client_type=atom("WM_PROTOCOLS"), data=(32, [atom("WM_DELETE_WINDOW"), X.CurrentTime, 0, 0, 0])))
-d.flush()' "$program_window"
-    for _ in $(seq 100); do kill -0 "$program" 2>/dev/null || break; sleep 0.2; done
+d.flush()' "$1"
+}
+# The program closed as a user closes it: the close box clicked, and
+# clicked again every 4 s for as long as the window stays, for under Wine an
+# idle program now and then never acts on the request: twice in about 250
+# closes here, its window was still shown 20 s later, and Wine's trace showed
+# no event reaching it after the request. It must end, with status 0,
+# within 20 s of the first.
+close_program() {
+    local requests=0
+    for tick in $(seq 0 99); do
+        kill -0 "$program" 2>/dev/null || break
+        if [ $((tick % 20)) -eq 0 ] && windows | grep -qx "$program_window"; then
+            ask_to_close "$program_window"
+            requests=$((requests + 1))
+        fi
+        sleep 0.2
+    done
     if kill -0 "$program" 2>/dev/null; then
         screenshot not-closed
         windows | grep -qx "$program_window" \
-            && fail "the program's window stayed open when asked to close (see $out/not-closed.png)"
+            && fail "the program's window stayed open, asked $requests times to close (see $out/not-closed.png)"
         fail "the program's window closed, but the program did not end (see $out/not-closed.png)"
     fi
+    [ "$requests" -eq 1 ] || echo "the program ended once asked $requests times to close"
     local status=0
     wait "$program" || status=$?
     [ "$status" -eq 0 ] || fail "the program ended with status $status"

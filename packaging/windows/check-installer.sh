@@ -133,7 +133,7 @@ d.flush()' "$1"
 # The program closed as a user closes it: the close box clicked, and
 # clicked again every 4 s for as long as the window stays, for under Wine an
 # idle program now and then never acts on the request. Measured here: 6 of
-# about 370 closes, more often on a busy machine. In the one traced, no
+# about 370 closes, 4 of them in one batch of 120. In the one traced, no
 # event reached the program after the request; in the 4 where it was sent
 # again, the second request closed the program. It must end, with status 0,
 # within 20 s of the first.

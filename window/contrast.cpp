@@ -25,18 +25,6 @@ double ratio(const QColor &a, const QColor &b)
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
-bool isDark(const QColor &background)
-{
-    return ratio(background, Qt::white) > ratio(background, Qt::black);
-}
-
-QColor readableOn(const QColor &color, const QColor &background)
-{
-    if (!isDark(background) && ratio(color, background) >= kVisible)
-        return color;
-    return nearestReadable(color, background);
-}
-
 QColor nearestReadable(const QColor &color, const QColor &background)
 {
     if (ratio(color, background) >= kReadable)

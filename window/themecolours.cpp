@@ -31,12 +31,9 @@ std::optional<std::pair<QPalette::ColorRole, QColor>> ownColour(const Control &c
 {
     switch (control.kind) {
     case Kind::Label:
-        if (!control.color)
-            return std::nullopt;
-        return std::pair{QPalette::WindowText,
-                         contrast::readableOn(QColor::fromRgb(*control.color),
-                                              control.background ? QColor::fromRgb(*control.background)
-                                                                 : theme.color(QPalette::Window))};
+        if (const auto colour = textColour(control, theme.color(QPalette::Window)))
+            return std::pair{QPalette::WindowText, *colour};
+        return std::nullopt;
     case Kind::Line:
         // A line is a widget one pixel thick, filled with its colour.
         return std::pair{QPalette::Window, control.color ? lineColour(*control.color, theme)
@@ -110,6 +107,14 @@ void follow(QWidget *widget, const Control &control, QWidget *window)
 {
     if (control.background || control.color || control.kind == Kind::Line)
         new Keeper(widget, control, window);
+}
+
+std::optional<QColor> textColour(const Control &control, const QColor &window)
+{
+    if (!control.color)
+        return std::nullopt;
+    return contrast::nearestReadable(QColor::fromRgb(*control.color),
+                                     control.background ? QColor::fromRgb(*control.background) : window);
 }
 
 } // namespace themecolours

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QColor>
+
+#include <optional>
+
 class QWidget;
 
 namespace controls {
@@ -18,5 +22,13 @@ namespace themecolours {
 // and a frame line that would not show there takes the theme's own colour
 // for that side.
 void follow(QWidget *widget, const controls::Control &control, QWidget *window);
+
+// The colour a control's text is drawn in, in the window, on its sheet and
+// on the web page alike, where the window's background is `window`: the
+// control's own colour where it reads at 4.5:1 on what the text stands on
+// (the control's own background, or else the window's), otherwise the
+// nearest colour of its hue that does. None for a control that writes in the
+// theme's colour.
+std::optional<QColor> textColour(const controls::Control &control, const QColor &window);
 
 } // namespace themecolours

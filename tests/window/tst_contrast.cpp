@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-// The legend's red and blue on the system's window colour.
+// The program's red and blue on the system's window colour and on white.
 class TestContrast : public QObject
 {
     Q_OBJECT
@@ -14,8 +14,8 @@ class TestContrast : public QObject
 private slots:
     void measuresAsWcagDoes_data();
     void measuresAsWcagDoes();
-    void keepsTextReadableOnDarkBackgrounds_data();
-    void keepsTextReadableOnDarkBackgrounds();
+    void keepsTextReadable_data();
+    void keepsTextReadable();
     void isReadableAsDrawnOnEveryBackground();
 };
 
@@ -41,48 +41,53 @@ void TestContrast::measuresAsWcagDoes()
     QCOMPARE(contrast::ratio(a, b), contrast::ratio(b, a));
 }
 
-void TestContrast::keepsTextReadableOnDarkBackgrounds_data()
+void TestContrast::keepsTextReadable_data()
 {
     QTest::addColumn<QColor>("text");
     QTest::addColumn<QColor>("background");
-    QTest::addColumn<bool>("kept");
+    QTest::addColumn<QColor>("expected"); // invalid: whatever the nearest readable one is
 
-    const QColor red(Qt::red), blue(Qt::blue);
-    // The window colours of common themes: on the light ones, red and blue
-    // are kept as they are where they reach 3:1, even where red is under 4.5:1.
+    const QColor red(Qt::red), blue(Qt::blue), unpinned;
+    // The window colours of common themes, light and dark alike: red and
+    // blue kept where they read at 4.5:1, otherwise the nearest that does.
     const struct
     {
         const char *theme;
         QColor window;
-        bool redKept;
-        bool blueKept;
+        QColor red;
+        QColor blue;
     } themes[] = {
-        {"Fusion", QColor(0xEF, 0xEF, 0xEF), true, true},
-        {"white", QColor(Qt::white), true, true},
-        {"Adwaita", QColor(0xF6, 0xF5, 0xF4), true, true},
-        {"Adwaita-dark", QColor(0x35, 0x35, 0x35), false, false},
-        {"Breeze Dark", QColor(0x31, 0x36, 0x3B), false, false},
-        {"qt6ct darker", QColor(0x22, 0x20, 0x20), false, false},
-        // Grey: not a dark background, but red on it is no more than grey.
-        {"qt6ct dusk", QColor(0x7F, 0x7F, 0x7F), false, false},
-        {"black", QColor(Qt::black), true, false}, // red on black: 5.25:1
+        // The result fields' white: red is 4.00:1 there.
+        {"white", QColor(Qt::white), QColor(0xEE, 0x00, 0x00), blue},
+        // Fusion's window, the legend's background: red is 3.48:1 there.
+        {"Fusion", QColor(0xEF, 0xEF, 0xEF), QColor(0xDC, 0x00, 0x00), blue},
+        {"Adwaita", QColor(0xF6, 0xF5, 0xF4), unpinned, blue},
+        {"Adwaita-dark", QColor(0x35, 0x35, 0x35), unpinned, unpinned},
+        {"Breeze Dark", QColor(0x31, 0x36, 0x3B), unpinned, unpinned},
+        {"qt6ct darker", QColor(0x22, 0x20, 0x20), unpinned, unpinned},
+        // Grey: neither colour reads on it, whichever way it is taken.
+        {"qt6ct dusk", QColor(0x7F, 0x7F, 0x7F), unpinned, unpinned},
+        {"black", QColor(Qt::black), red, unpinned}, // red on black: 5.25:1
     };
-    for (const auto &[theme, window, redKept, blueKept] : themes) {
-        QTest::addRow("red on %s", theme) << red << window << redKept;
-        QTest::addRow("blue on %s", theme) << blue << window << blueKept;
+    for (const auto &[theme, window, redShown, blueShown] : themes) {
+        QTest::addRow("red on %s", theme) << red << window << redShown;
+        QTest::addRow("blue on %s", theme) << blue << window << blueShown;
     }
     // Readable already: as it is, dark background or not.
-    QTest::newRow("light blue on Adwaita-dark") << QColor(0x99, 0xC1, 0xF1) << QColor(0x35, 0x35, 0x35) << true;
+    QTest::newRow("light blue on Adwaita-dark") << QColor(0x99, 0xC1, 0xF1) << QColor(0x35, 0x35, 0x35)
+                                                << QColor(0x99, 0xC1, 0xF1);
 }
 
-void TestContrast::keepsTextReadableOnDarkBackgrounds()
+void TestContrast::keepsTextReadable()
 {
     QFETCH(QColor, text);
     QFETCH(QColor, background);
-    QFETCH(bool, kept);
+    QFETCH(QColor, expected);
 
-    const QColor shown = contrast::readableOn(text, background);
-    if (kept) {
+    const QColor shown = contrast::nearestReadable(text, background);
+    if (expected.isValid())
+        QCOMPARE(shown, expected);
+    if (contrast::ratio(text, background) >= contrast::kReadable) {
         QCOMPARE(shown, text);
         return;
     }
@@ -104,7 +109,8 @@ void TestContrast::keepsTextReadableOnDarkBackgrounds()
 void TestContrast::isReadableAsDrawnOnEveryBackground()
 {
     // Every grey, and colours across the whole cube: what is drawn is the
-    // colour rounded to eight bits a channel, and that is what must read.
+    // colour rounded to eight bits a channel, and that is what must read,
+    // on light backgrounds as on dark ones.
     QList<QColor> backgrounds;
     for (int grey = 0; grey < 256; ++grey)
         backgrounds << QColor(grey, grey, grey);
@@ -116,10 +122,9 @@ void TestContrast::isReadableAsDrawnOnEveryBackground()
     }
     for (const QColor &text : {QColor(Qt::red), QColor(Qt::blue)}) {
         for (const QColor &background : std::as_const(backgrounds)) {
-            const QColor drawn = QColor::fromRgb(contrast::readableOn(text, background).rgb());
+            const QColor drawn = QColor::fromRgb(contrast::nearestReadable(text, background).rgb());
             const double ratio = contrast::ratio(drawn, background);
-            const bool keptAsDesigned = drawn == text && !contrast::isDark(background) && ratio >= contrast::kVisible;
-            if (!keptAsDesigned && ratio < contrast::kReadable)
+            if (ratio < contrast::kReadable)
                 QFAIL(qPrintable(QStringLiteral("%1 on %2: %3").arg(drawn.name(), background.name()).arg(ratio)));
         }
     }

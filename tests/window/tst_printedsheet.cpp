@@ -5,7 +5,10 @@
 #include "frequencytexts.h"
 #include "typecalculate.h"
 
+#include "contrast.h"
+
 #include <QImage>
+#include <QMap>
 #include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
@@ -13,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 // The sheet as a PDF reader shows it: read back with poppler's tools.
@@ -25,6 +30,8 @@ private slots:
     void holdsTheTextAndThePicture();
     void tableReadsAtArmsLength();
     void pictureReadsAtArmsLength();
+    void printsEachValueInItsColour_data();
+    void printsEachValueInItsColour();
 
 private:
     struct Word
@@ -41,6 +48,9 @@ private:
     QRectF m_printable;
     // The page as a reader shows it, at one pixel per point.
     QImage m_page;
+    // The page at kInkedResolution, each pixel of a glyph in the colour
+    // it is printed in: no smoothing blends it with the paper.
+    QImage m_inked;
     // Each word where a reader sees it.
     QList<Word> m_words;
 };
@@ -63,6 +73,10 @@ QByteArray run(const QString &program, const QStringList &arguments)
 // in the workshop: the height of an 11 pt word, in points.
 constexpr double kReadableHeight = 11;
 
+// Pixels per point of the page read for its colours: two, so that a
+// stroke of a digit is more than its edges.
+constexpr int kInkedResolution = 2;
+
 // The colour of the picture's sky, which fills it to its edges.
 bool isSky(QColor colour)
 {
@@ -80,6 +94,21 @@ QRect skyBounds(const QImage &page)
         }
     }
     return bounds;
+}
+
+// The most common colour in the part of the image, and the most common after it.
+std::pair<QColor, QColor> twoCommonest(const QImage &image, const QRect &part)
+{
+    QMap<QRgb, int> counts;
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+        for (int x = part.left(); x <= part.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    }
+    QList<std::pair<int, QRgb>> byCount;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        byCount.append({it.value(), it.key()});
+    std::sort(byCount.begin(), byCount.end(), std::greater<>());
+    return {QColor::fromRgb(byCount.value(0).second), byCount.size() > 1 ? QColor::fromRgb(byCount[1].second) : QColor()};
 }
 
 } // namespace
@@ -100,12 +129,17 @@ void TestPrintedSheet::initTestCase()
     m_shownPicture = vesk.findChild<QWidget *>(QStringLiteral("Image1"))->geometry().intersected(vesk.rect());
     m_printable = printer.pageLayout().paintRect(QPageLayout::Point);
 
-    run(QStringLiteral(PDFTOPPM), {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), m_pdf,
-                                   m_folder.filePath(QStringLiteral("page"))});
-    const QStringList pages = QDir(m_folder.path()).entryList({QStringLiteral("page*.png")});
-    QCOMPARE(pages.size(), 1);
-    m_page.load(m_folder.filePath(pages.first()));
-    QVERIFY(!m_page.isNull());
+    const auto render = [this](const QString &name, int resolution, const QStringList &options) {
+        run(QStringLiteral(PDFTOPPM), QStringList{QStringLiteral("-r"), QString::number(resolution)} + options
+                                          + QStringList{QStringLiteral("-png"), m_pdf, m_folder.filePath(name)});
+        const QStringList pages = QDir(m_folder.path()).entryList({name + QStringLiteral("*.png")});
+        return pages.size() == 1 ? QImage(m_folder.filePath(pages.first())) : QImage();
+    };
+    m_page = render(QStringLiteral("page"), 72, {});
+    QVERIFY2(!m_page.isNull(), "not one page read back");
+    m_inked = render(QStringLiteral("inked"), 72 * kInkedResolution,
+                     {QStringLiteral("-aa"), QStringLiteral("no"), QStringLiteral("-aaVector"), QStringLiteral("no")});
+    QVERIFY2(!m_inked.isNull(), "not one page read back");
 
     const QString boxes = QString::fromUtf8(run(QStringLiteral(PDFTOTEXT), {QStringLiteral("-bbox"), m_pdf, QStringLiteral("-")}));
     static const QRegularExpression word(QStringLiteral(
@@ -211,6 +245,53 @@ void TestPrintedSheet::pictureReadsAtArmsLength()
     expected.sort();
     found.sort();
     QCOMPARE(found, expected);
+}
+
+void TestPrintedSheet::printsEachValueInItsColour_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("inPicture"); // otherwise in the table
+    QTest::addColumn<QColor>("ink");
+
+    // On the paper, as in the window's white fields: the lengths' red as it
+    // reads at 4.5:1 on white, the spacings' blue as it is; the table, and
+    // the total, which only the table gives, in black.
+    const QColor red(0xEE, 0x00, 0x00), blue(0x00, 0x00, 0xFF), black(Qt::black);
+    const QStringList values = frequencyTexts(u"144").texts;
+    const char *const fields[] = {"EL1", "EL2", "EL3", "EL4", "Dipole", "Reflect",
+                                  "EA",  "EB",  "EC",  "ED",  "EE",     "Longueur"};
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        if (i < 11)
+            QTest::addRow("%s in the picture", fields[i]) << values[i] << true << (i < 6 ? red : blue);
+        QTest::addRow("%s in the table", fields[i]) << values[i] << false << black;
+    }
+}
+
+void TestPrintedSheet::printsEachValueInItsColour()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, inPicture);
+    QFETCH(QColor, ink);
+
+    const QRect picture = skyBounds(m_page).adjusted(-1, -1, 1, 1);
+    int found = 0;
+    for (const Word &word : std::as_const(m_words)) {
+        if (word.text != value || picture.contains(word.box.toAlignedRect()) != inPicture)
+            continue;
+        ++found;
+        // The middle of the word's height, where every digit has its strokes
+        // and no frame line lies: the paper, and the ink on it.
+        const QRectF box = word.box.adjusted(0, word.box.height() / 4, 0, -word.box.height() / 4);
+        const QRect pixels(QPoint(int(box.left() * kInkedResolution), int(box.top() * kInkedResolution)),
+                           QPoint(int(box.right() * kInkedResolution), int(box.bottom() * kInkedResolution)));
+        const auto [paper, printed] = twoCommonest(m_inked, pixels);
+        const QString where = QStringLiteral("%1 at %2, %3 pt").arg(value).arg(word.box.left()).arg(word.box.top());
+        QVERIFY2(paper == QColor(Qt::white), qPrintable(where + QStringLiteral(" on ") + paper.name()));
+        QVERIFY2(printed == ink, qPrintable(QStringLiteral("%1 in %2, not %3").arg(where, printed.name(), ink.name())));
+        QVERIFY2(contrast::ratio(printed, paper) >= contrast::kReadable,
+                 qPrintable(QStringLiteral("%1: %2:1").arg(where).arg(contrast::ratio(printed, paper))));
+    }
+    QVERIFY2(found > 0, qPrintable(value + QStringLiteral(" not found")));
 }
 
 QTEST_MAIN(TestPrintedSheet)

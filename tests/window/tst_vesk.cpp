@@ -122,8 +122,8 @@ private slots:
     void returnPressesTheFocusedButton();
     void quitAndTheCloseBoxEndTheProgram_data();
     void quitAndTheCloseBoxEndTheProgram();
-    void keepsColouredTextReadableInADarkTheme_data();
-    void keepsColouredTextReadableInADarkTheme();
+    void keepsColouredTextReadableInEveryTheme_data();
+    void keepsColouredTextReadableInEveryTheme();
     void scalesSoThatEveryCaptionFits_data();
     void scalesSoThatEveryCaptionFits();
 };
@@ -138,7 +138,9 @@ void TestVesk::laysOutEveryControl_data()
     QTest::addColumn<QColor>("background");
     QTest::addColumn<bool>("bordered");
 
-    const QColor red(0xFF, 0, 0), blue(0, 0, 0xFF), white(0xFF, 0xFF, 0xFF), system;
+    // Red as it reads at 4.5:1 on the fields' white and on the light theme's
+    // window (#EFEFEF), where the legend lies; blue reads on both as it is.
+    const QColor red(0xEE, 0, 0), legendRed(0xDC, 0, 0), blue(0, 0, 0xFF), white(0xFF, 0xFF, 0xFF), system;
     auto row = [](const char *name, const char *type, QRect geometry, const char *text,
                   const char *toolTip, QColor textColor, QColor background, bool bordered) {
         QTest::newRow(name) << QString::fromLatin1(type) << geometry << QString::fromUtf8(text)
@@ -161,7 +163,7 @@ void TestVesk::laysOutEveryControl_data()
     row("Label14", "QLabel", {8, 292, 121, 17}, "Fréquence en MHz", "", system, system, false);
     row("Freq", "QLineEdit", {136, 288, 121, 25}, "", "Fréquence de l'antenne", system, system, false);
     row("Command1", "QPushButton", {264, 288, 65, 25}, "Calculer", "", system, system, false);
-    row("Label8", "QLabel", {24, 344, 217, 25}, "Les longueurs d'éléments sont en rouge", "", red,
+    row("Label8", "QLabel", {24, 344, 217, 25}, "Les longueurs d'éléments sont en rouge", "", legendRed,
         system, false);
     row("Label9", "QLabel", {24, 368, 217, 25}, "Les écarts entre éléments sont en bleu", "", blue,
         system, false);
@@ -292,7 +294,7 @@ void TestVesk::followsAThemeChangeInAnyOrder()
         QCOMPARE(colours(vesk), inLight);
     }
     QCOMPARE(vesk.findChild<QLabel *>(QStringLiteral("EL1"))->palette().color(QPalette::WindowText),
-             QColor(0xFF, 0x00, 0x00));
+             QColor(0xEE, 0x00, 0x00));
 }
 
 void TestVesk::followsANewBackgroundAlone()
@@ -543,57 +545,71 @@ void TestVesk::quitAndTheCloseBoxEndTheProgram()
     QVERIFY(!vesk.isVisible());
 }
 
-void TestVesk::keepsColouredTextReadableInADarkTheme_data()
+void TestVesk::keepsColouredTextReadableInEveryTheme_data()
 {
+    QTest::addColumn<QPalette>("theme");
     QTest::addColumn<QColor>("meant");
     QTest::addColumn<bool>("onWhite");
+    QTest::addColumn<QColor>("expected"); // invalid: the nearest of its hue that reads, whatever it is
     QTest::addColumn<bool>("whileOpen");
 
+    const QColor red(Qt::red), blue(Qt::blue), fieldRed(0xEE, 0, 0), unpinned;
     // The legend lies on the theme's background; the result fields stay
-    // white boxes, where their colours read as in a light theme.
-    for (const bool whileOpen : {false, true}) {
-        const char *when = whileOpen ? "theme changed while open" : "opened in the theme";
-        QTest::addRow("Label8, %s", when) << QColor(Qt::red) << false << whileOpen;
-        QTest::addRow("Label9, %s", when) << QColor(Qt::blue) << false << whileOpen;
-        QTest::addRow("EL1, %s", when) << QColor(Qt::red) << true << whileOpen;
-        QTest::addRow("EA, %s", when) << QColor(Qt::blue) << true << whileOpen;
-        QTest::addRow("Longueur, %s", when) << QColor(Qt::red) << true << whileOpen;
-    }
+    // white boxes in every theme, where red reads as #EE0000. The legend's
+    // red and blue on the theme's window, where they are pinned.
+    const auto theme = [&](const char *name, const QPalette &palette, QColor legendRed, QColor legendBlue) {
+        for (const bool whileOpen : {false, true}) {
+            const char *when = whileOpen ? "theme changed while open" : "opened in the theme";
+            QTest::addRow("Label8, %s, %s", name, when) << palette << red << false << legendRed << whileOpen;
+            QTest::addRow("Label9, %s, %s", name, when) << palette << blue << false << legendBlue << whileOpen;
+            QTest::addRow("EL1, %s, %s", name, when) << palette << red << true << fieldRed << whileOpen;
+            QTest::addRow("EA, %s, %s", name, when) << palette << blue << true << blue << whileOpen;
+            QTest::addRow("Longueur, %s, %s", name, when) << palette << red << true << fieldRed << whileOpen;
+        }
+    };
+    // Fusion's, which the offscreen platform gives: a window of #EFEFEF.
+    theme("light", QApplication::palette(), QColor(0xDC, 0, 0), blue);
+    theme("dark", darkPalette(), unpinned, unpinned);
+    theme("darker", darkerPalette(), unpinned, unpinned);
 }
 
-void TestVesk::keepsColouredTextReadableInADarkTheme()
+void TestVesk::keepsColouredTextReadableInEveryTheme()
 {
+    QFETCH(QPalette, theme);
     QFETCH(QColor, meant);
     QFETCH(bool, onWhite);
+    QFETCH(QColor, expected);
     QFETCH(bool, whileOpen);
 
     const FontScope font(narrowFont());
-    std::optional<PaletteScope> dark;
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0);
+    const QPalette light = QApplication::palette();
+    const QColor inLight = Vesk().findChild<QLabel *>(name)->palette().color(QPalette::WindowText);
+    std::optional<PaletteScope> themed;
     if (!whileOpen)
-        dark.emplace(darkPalette());
+        themed.emplace(theme);
     Vesk vesk;
     vesk.show();
     QVERIFY(QTest::qWaitForWindowExposed(&vesk));
     // A window learns of a new application palette through a posted event.
     if (whileOpen) {
-        dark.emplace(darkPalette());
-        QTRY_COMPARE(vesk.palette().color(QPalette::Window), QColor(0x35, 0x35, 0x35));
+        themed.emplace(theme);
+        QTRY_COMPARE(vesk.palette().color(QPalette::Window), theme.color(QPalette::Window));
     }
-    const QString name = QString::fromLatin1(QTest::currentDataTag()).section(u',', 0, 0);
     const auto *label = vesk.findChild<QLabel *>(name);
     const QColor text = label->palette().color(QPalette::WindowText);
     const QColor background = label->palette().color(QPalette::Window);
-    if (onWhite) {
-        QCOMPARE(background, QColor(Qt::white));
-        QCOMPARE(text, meant);
-    } else {
-        QCOMPARE(background, QColor(0x35, 0x35, 0x35));
-        QVERIFY2(contrast::ratio(text, background) >= contrast::kReadable, qPrintable(text.name()));
-        QCOMPARE(text.hslHue(), meant.hslHue());
-    }
-    // Back in the light theme, every colour is as drawn again.
-    dark.reset();
-    QTRY_COMPARE(label->palette().color(QPalette::WindowText), meant);
+    QCOMPARE(background, onWhite ? QColor(Qt::white) : theme.color(QPalette::Window));
+    if (expected.isValid())
+        QCOMPARE(text, expected);
+    // Readable as drawn, and of its own hue: only darker or lighter.
+    QVERIFY2(contrast::ratio(text, background) >= contrast::kReadable,
+             qPrintable(QStringLiteral("%1 on %2").arg(text.name(), background.name())));
+    QCOMPARE(text.hslHue(), meant.hslHue());
+    // Back in the light theme, every colour is as in a window opened there.
+    themed.reset();
+    QTRY_COMPARE(vesk.palette().color(QPalette::Window), light.color(QPalette::Window));
+    QTRY_COMPARE(label->palette().color(QPalette::WindowText), inLight);
 }
 
 void TestVesk::scalesSoThatEveryCaptionFits_data()

@@ -12,9 +12,9 @@
 #include "accessibility.h"
 #include "antennapicture.h"
 #include "calculation.h"
-#include "contrast.h"
 #include "controls.h"
 #include "dimensionsheet.h"
+#include "themecolours.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -196,10 +196,8 @@ Page page(const QString &picture)
         if (control.kind == Kind::Line) {
             css += QStringLiteral(";background:") + hex(control.color.value_or(kWindowText));
         } else if (control.kind == Kind::Label) {
-            // Coloured text where it reads, otherwise the nearest colour of
-            // its hue that does.
-            const QColor color = control.color ? contrast::nearestReadable(QColor(*control.color), background)
-                                               : QColor(kWindowText);
+            // In the window's colours, on the page's face.
+            const QColor color = themecolours::textColour(control, QColor(kFace)).value_or(QColor(kWindowText));
             css += QStringLiteral(";color:%1;background:%2").arg(color.name(), background.name());
             if (control.alignment & Qt::AlignHCenter)
                 css += QStringLiteral(";justify-content:center");

@@ -17,7 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
-require_packages git unzip file
+require_packages git unzip file binutils
 
 version=$(project_version)
 name=vesk-$version
@@ -89,24 +89,37 @@ only_under() {
     [ -z "$outside" ] || { fail "$1 holds entries outside $2/: $(head -n 3 <<<"$outside" | paste -sd ' ')"; return 1; }
 }
 
+# windows_version WHAT: whether the Windows program on stdin, WHAT, says in
+# its version resource that it is this version.
+windows_version() {
+    local said
+    said=$(strings -el | grep -A1 -x ProductVersion | sed -n 2p)
+    [ "$said" = "$version" ] || { fail "$1 says it is version ${said:-(none)}, not $version"; return 1; }
+}
+
 # windows_zip FILE: the folder vesk-<version>-win64/ with vesk.exe, a 64-bit
 # Windows program, and the source archive of this release.
 windows_zip() {
     local folder=$name-win64
     only_under "$1" "$folder" || return 0
     in_zip "$1" "$folder/vesk.exe" 'PE32\+ executable \(GUI\) x86-64' || return 0
+    unzip -p "$1" "$folder/vesk.exe" | windows_version "$1's vesk.exe" || return 0
     cmp -s <(unzip -p "$1" "$folder/source/$name.tar.gz") "$release/$name.tar.gz" \
         || { fail "$1 does not carry $name.tar.gz, the source of this release"; return; }
     ok "$1: $folder/vesk.exe and this release's source"
 }
 
-# windows_installer FILE: a 64-bit Windows program that NSIS made.
+# windows_installer FILE: a 64-bit Windows program that NSIS made (its
+# data begins with NSIS's signature), of this version.
 windows_installer() {
     local what
     what=$(file -b "$1")
-    grep -qE '^PE32\+ executable .*x86-64.*Nullsoft' <<<"$what" \
-        || { fail "$1 is not a 64-bit NSIS installer: $what"; return; }
-    ok "$1: $what"
+    grep -qE '^PE32\+ executable \(GUI\) x86-64' <<<"$what" \
+        || { fail "$1 is not a 64-bit Windows program: $what"; return; }
+    grep -qaF NullsoftInst "$1" || { fail "$1 is not an installer that NSIS made"; return; }
+    # shellcheck disable=SC2094 # the name only labels what is read
+    windows_version "$1" <"$1" || return 0
+    ok "$1: a 64-bit NSIS installer of $version"
 }
 
 # web_zip FILE: the folder vesk-<version>-web/ with the page, its script and

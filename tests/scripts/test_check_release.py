@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """What scripts/check-release.sh finds in a release made wrong: a copy of a
 whole release (the one named, which the check must pass as it is), with one
-fault each, must fail the check with exactly one FAIL line, the one that
-names that fault.
+fault each, must fail the check with the FAIL lines that name that fault,
+and no other.
 
 usage: tests/scripts/test_check_release.py RELEASE_FOLDER   (dist/vesk-<version>, as release.sh made it)
 The copies are made in build-release-faults/ in the checkout."""
@@ -142,11 +142,14 @@ def resum(folder):
 
 # A fault: what it is, the change made to the copy, whether its sums are
 # then written again (so that only the fault itself is wrong), and the
-# beginning of the one FAIL line that the check must give, after
-# "FAIL: <folder>/".
+# beginnings, after "FAIL: <folder>", of every FAIL line that the check must
+# give, in order: a missing file is also missing from the sums, a source
+# archive that is not the release's is not the Windows folder's either.
+NOT_SUMMED = "/SHA256SUMS does not name each file once"
+NOT_CARRIED = "/vesk-{V}-win64.zip does not carry vesk-{V}.tar.gz"
 FAULTS = [
-    ("no arm64 package", remove("vesk_{V}_arm64.deb"), True, "/ lacks vesk_{V}_arm64.deb"),
-    ("no source archive", remove("vesk-{V}.tar.gz"), True, "/ lacks vesk-{V}.tar.gz"),
+    ("no arm64 package", remove("vesk_{V}_arm64.deb"), True, "/ lacks vesk_{V}_arm64.deb", NOT_SUMMED),
+    ("no source archive", remove("vesk-{V}.tar.gz"), True, "/ lacks vesk-{V}.tar.gz", NOT_CARRIED, NOT_SUMMED),
     ("no sums", remove("SHA256SUMS"), False, "/ lacks SHA256SUMS"),
     ("a file no release has", write("notes.txt", b"notes\n"), False, "/ holds notes.txt, which a release has not"),
     ("the amd64 package as the arm64 one", copy("vesk_{V}_amd64.deb", "vesk_{V}_arm64.deb"), True,
@@ -154,15 +157,16 @@ FAULTS = [
     ("a package of another version", package_version("0.9.0"), True, "/vesk_{V}_amd64.deb says Version 0.9.0, not {V}"),
     ("a package that is not one", write("vesk_{V}_arm64.deb", b"not a package\n"), True,
      "/vesk_{V}_arm64.deb is not a Debian package"),
-    ("the source gzipped again", source_recompressed, True, "/vesk-{V}.tar.gz is not what git archive gives for HEAD"),
+    ("the source gzipped again", source_recompressed, True, "/vesk-{V}.tar.gz is not what git archive gives for HEAD",
+     NOT_CARRIED),
     ("a source that git archive did not make", source_without_git, True,
-     "/vesk-{V}.tar.gz is not an archive that git archive made"),
+     "/vesk-{V}.tar.gz is not an archive that git archive made", NOT_CARRIED),
     ("a Windows zip without vesk.exe", in_zip("vesk-{V}-win64.zip", drop=["vesk-{V}-win64/vesk.exe"]), True,
      "/vesk-{V}-win64.zip's vesk-{V}-win64/vesk.exe is not"),
     ("a Windows zip with a file outside its folder", in_zip("vesk-{V}-win64.zip", add={"vesk.exe": b"MZ"}), True,
      "/vesk-{V}-win64.zip holds entries outside vesk-{V}-win64/: vesk.exe"),
     ("a Windows zip with another source", in_zip("vesk-{V}-win64.zip", replace={"vesk-{V}-win64/source/vesk-{V}.tar.gz": b""}),
-     True, "/vesk-{V}-win64.zip does not carry vesk-{V}.tar.gz"),
+     True, NOT_CARRIED),
     ("the program as the installer", installer_from_zip, True, "/vesk-{V}-setup.exe is not an installer that NSIS made"),
     ("an installer that is no Windows program", write("vesk-{V}-setup.exe", b"#!/bin/sh\n"), True,
      "/vesk-{V}-setup.exe is not a 64-bit Windows program"),
@@ -170,9 +174,8 @@ FAULTS = [
      "/vesk-{V}-web.zip's vesk-{V}-web/vesk.wasm is not WebAssembly"),
     ("a web zip whose page is no page", in_zip("vesk-{V}-web.zip", replace={"vesk-{V}-web/index.html": b"\x00\x01"}), True,
      "/vesk-{V}-web.zip's vesk-{V}-web/index.html is not HTML document"),
-    ("a file's sum named twice", sums_edited(lambda lines: lines + lines[:1]), False,
-     "/SHA256SUMS does not name each file once"),
-    ("a file's sum left out", sums_edited(lambda lines: lines[1:]), False, "/SHA256SUMS does not name each file once"),
+    ("a file's sum named twice", sums_edited(lambda lines: lines + lines[:1]), False, NOT_SUMMED),
+    ("a file's sum left out", sums_edited(lambda lines: lines[1:]), False, NOT_SUMMED),
     ("a wrong sum", sums_edited(flipped_sum), False, "/SHA256SUMS: sha256sum -c fails"),
 ]
 
@@ -196,7 +199,7 @@ class ReleaseCheck(unittest.TestCase):
         self.assertNotIn("FAIL:", result.stdout)
 
     def test_each_fault_is_named(self):
-        for what, change, sums_again, expected in FAULTS:
+        for what, change, sums_again, *expected in FAULTS:
             with self.subTest(what):
                 folder = self.copy(what)
                 change(folder)
@@ -205,8 +208,9 @@ class ReleaseCheck(unittest.TestCase):
                 result = check(folder)
                 failures = [line for line in result.stdout.splitlines() if line.startswith("FAIL:")]
                 self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-                self.assertEqual(len(failures), 1, result.stdout)
-                self.assertTrue(failures[0].startswith("FAIL: " + folder + named(expected)), failures[0])
+                self.assertEqual(len(failures), len(expected), result.stdout)
+                for failure, beginning in zip(failures, expected):
+                    self.assertTrue(failure.startswith("FAIL: " + folder + named(beginning)), failure)
 
 
 if __name__ == "__main__":

@@ -18,11 +18,20 @@
 # the archive is named: its commit's time is the release's, and the folder
 # must hold what it holds.
 #
-# usage: scripts/release.sh [SOURCE_ARCHIVE]     (as root: the arm64 package is built in a Debian root)
+# usage: [VESK_BUILT_AMD64=DIR] [VESK_BUILT_ARM64=DIR] [VESK_BUILT_WINDOWS=DIR] [VESK_BUILT_WEB=DIR]
+#        scripts/release.sh [SOURCE_ARCHIVE]     (as root: the arm64 package is built in a Debian root)
 # The packages' maintainer is DEBFULLNAME <DEBEMAIL>, which must be set.
 # Each edition is built afresh in its usual build folder (build-deb,
 # build-arm64, build-windows, build-web); the Windows Qt and the arm64 build
 # root come from the project's cache, or are made there first.
+# An edition already built from this commit, as CI's earlier steps leave
+# them, is taken instead from the build folder that its variable names, and
+# not built again: VESK_BUILT_AMD64 and VESK_BUILT_ARM64 a folder holding
+# the package vesk_<version>_<architecture>.deb, VESK_BUILT_WINDOWS one
+# holding vesk-<version>-win64.zip and vesk-<version>-setup.exe, and
+# VESK_BUILT_WEB one holding the site in site/, as build-web.sh leaves them.
+# The release is then checked (scripts/check-release.sh): every file of it,
+# each what it says, and its sums.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
@@ -30,8 +39,11 @@ require_packages git zip
 
 fail() { echo "$*" >&2; exit 1; }
 
-[ "$(id -u)" -eq 0 ] || fail "A release builds the arm64 package in a Debian root: run it as root."
-if [ -z "${DEBFULLNAME:-}" ] || [ -z "${DEBEMAIL:-}" ]; then
+if [ -z "${VESK_BUILT_ARM64:-}" ] && [ "$(id -u)" -ne 0 ]; then
+    fail "A release builds the arm64 package in a Debian root: run it as root."
+fi
+if { [ -z "${VESK_BUILT_AMD64:-}" ] || [ -z "${VESK_BUILT_ARM64:-}" ]; } \
+    && { [ -z "${DEBFULLNAME:-}" ] || [ -z "${DEBEMAIL:-}" ]; }; then
     fail "A release names its maintainer: set DEBFULLNAME and DEBEMAIL."
 fi
 
@@ -85,29 +97,52 @@ take() {
     cp "$1" "$dist/"
 }
 
-echo "== The Debian package for amd64"
-rm -rf --one-file-system build-deb
-packaging/check-deb.sh build-deb
-take "build-deb/vesk_${version}_amd64.deb"
+# built VARIABLE WHAT: whether VARIABLE names a build folder to take WHAT from.
+built() {
+    [ -n "${!1:-}" ] || return 1
+    [ -d "${!1}" ] || fail "$1=${!1}: no such folder."
+    echo "== $2: taken from ${!1}, as built there"
+}
 
-echo "== The Debian package for arm64"
-rm -rf --one-file-system build-arm64
-scripts/build-arm64.sh
-take "build-arm64/vesk_${version}_arm64.deb"
+if ! built VESK_BUILT_AMD64 "The Debian package for amd64"; then
+    echo "== The Debian package for amd64"
+    rm -rf --one-file-system build-deb
+    packaging/check-deb.sh build-deb
+fi
+take "${VESK_BUILT_AMD64:-build-deb}/vesk_${version}_amd64.deb"
 
-echo "== The Windows zip and installer"
-rm -rf --one-file-system build-windows
-VESK_SOURCE_ARCHIVE=$source_archive scripts/build-windows.sh
-take "build-windows/$name-win64.zip"
-take "build-windows/$name-setup.exe"
+if ! built VESK_BUILT_ARM64 "The Debian package for arm64"; then
+    echo "== The Debian package for arm64"
+    rm -rf --one-file-system build-arm64
+    scripts/build-arm64.sh
+fi
+take "${VESK_BUILT_ARM64:-build-arm64}/vesk_${version}_arm64.deb"
 
-echo "== The web site"
-rm -rf --one-file-system build-web
-scripts/build-web.sh
-cp -r build-web/site "build-web/$name-web"
-reproducible_zip "build-web/$name-web" "$dist/$name-web.zip"
+if ! built VESK_BUILT_WINDOWS "The Windows zip and installer"; then
+    echo "== The Windows zip and installer"
+    rm -rf --one-file-system build-windows
+    VESK_SOURCE_ARCHIVE=$source_archive scripts/build-windows.sh
+fi
+take "${VESK_BUILT_WINDOWS:-build-windows}/$name-win64.zip"
+take "${VESK_BUILT_WINDOWS:-build-windows}/$name-setup.exe"
+
+if ! built VESK_BUILT_WEB "The web site"; then
+    echo "== The web site"
+    rm -rf --one-file-system build-web
+    scripts/build-web.sh
+fi
+# The site is zipped from a copy, whose times and permissions the zip sets:
+# the build folder is left as its build made it.
+site=${VESK_BUILT_WEB:-build-web}/site
+[ -d "$site" ] || fail "The build did not make $site/."
+rm -rf --one-file-system build-release
+mkdir build-release
+cp -r "$site" "build-release/$name-web"
+reproducible_zip "build-release/$name-web" "$dist/$name-web.zip"
+rm -rf --one-file-system build-release
 
 (cd "$dist" && LC_ALL=C sha256sum -- vesk* >SHA256SUMS)
 echo "The release is in $dist/:"
 ls -l "$dist"
 cat "$dist/SHA256SUMS"
+scripts/check-release.sh "$dist"

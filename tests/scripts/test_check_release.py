@@ -1,0 +1,226 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""What scripts/check-release.sh finds in a release made wrong: a copy of a
+whole release (the one named, which the check must pass as it is), with one
+fault each, must fail the check with the FAIL lines that name that fault,
+and no other.
+
+usage: tests/scripts/test_check_release.py RELEASE_FOLDER   (dist/vesk-<version>, as release.sh made it)
+The copies are made in build-release-faults/ in the checkout."""
+
+import hashlib
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tarfile
+import unittest
+import zipfile
+
+CHECKOUT = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+CHECK = os.path.join(CHECKOUT, "scripts", "check-release.sh")
+SCRATCH = os.path.join(CHECKOUT, "build-release-faults")
+RELEASE = None  # the release folder given
+VERSION = None
+
+
+def named(text):
+    """A row's file name, with the release's version."""
+    return text.replace("{V}", VERSION)
+
+
+def rewrite_zip(path, drop=(), replace=None, add=None):
+    """The zip at path again, without the entries drop, with replace's and
+    add's entries (name to bytes)."""
+    replace, add = replace or {}, add or {}
+    kept = path + ".new"
+    with zipfile.ZipFile(path) as old, zipfile.ZipFile(kept, "w", zipfile.ZIP_DEFLATED) as new:
+        for info in old.infolist():
+            if info.filename in drop:
+                continue
+            new.writestr(info, replace.get(info.filename, old.read(info)))
+        for name, data in add.items():
+            new.writestr(name, data)
+    os.replace(kept, path)
+
+
+def remove(name):
+    return lambda folder: os.remove(os.path.join(folder, named(name)))
+
+
+def write(name, data):
+    def change(folder):
+        path = os.path.join(folder, named(name))
+        if os.path.exists(path):
+            os.remove(path)  # a new file, not the copy's bytes changed in place
+        with open(path, "wb") as new:
+            new.write(data)
+    return change
+
+
+def copy(source, target):
+    def change(folder):
+        os.remove(os.path.join(folder, named(target)))
+        shutil.copyfile(os.path.join(folder, named(source)), os.path.join(folder, named(target)))
+    return change
+
+
+def in_zip(name, **changes):
+    def change(folder):
+        rewrite_zip(os.path.join(folder, named(name)),
+                    drop={named(entry) for entry in changes.get("drop", ())},
+                    replace={named(entry): data for entry, data in changes.get("replace", {}).items()},
+                    add={named(entry): data for entry, data in changes.get("add", {}).items()})
+    return change
+
+
+def installer_from_zip(folder):
+    """The installer replaced by the program it installs: a Windows program
+    of the version, which NSIS did not make."""
+    with zipfile.ZipFile(os.path.join(folder, named("vesk-{V}-win64.zip"))) as windows:
+        write("vesk-{V}-setup.exe", windows.read(named("vesk-{V}-win64/vesk.exe")))(folder)
+
+
+def package_version(text):
+    """The amd64 package rebuilt with its control file's Version text."""
+    def change(folder):
+        deb = os.path.join(folder, named("vesk_{V}_amd64.deb"))
+        tree = os.path.join(folder, "unpacked")
+        subprocess.run(["dpkg-deb", "-R", deb, tree], check=True)
+        control = os.path.join(tree, "DEBIAN", "control")
+        with open(control) as old:
+            fields = re.sub(r"^Version: .*$", "Version: " + text, old.read(), flags=re.M)
+        with open(control, "w") as new:
+            new.write(fields)
+        os.remove(deb)
+        subprocess.run(["dpkg-deb", "--root-owner-group", "-b", tree, deb], check=True, stdout=subprocess.DEVNULL)
+        shutil.rmtree(tree)
+    return change
+
+
+def source_recompressed(folder):
+    """The source archive's tar, the same files and commit, gzipped again:
+    not git archive's bytes."""
+    path = os.path.join(folder, named("vesk-{V}.tar.gz"))
+    data = subprocess.run(["gzip", "-dc", path], check=True, capture_output=True).stdout
+    write("vesk-{V}.tar.gz", subprocess.run(["gzip", "-1n"], input=data, check=True, capture_output=True).stdout)(folder)
+
+
+def source_without_git(folder):
+    """A tar.gz of the version's folder that git archive did not make."""
+    path = os.path.join(folder, named("vesk-{V}.tar.gz"))
+    os.remove(path)
+    with tarfile.open(path, "w:gz") as archive:
+        archive.add(os.path.join(CHECKOUT, "LICENSE"), arcname=named("vesk-{V}/LICENSE"))
+
+
+def sums_edited(edit):
+    """SHA256SUMS's lines as edit gives them."""
+    def change(folder):
+        path = os.path.join(folder, "SHA256SUMS")
+        with open(path) as old:
+            lines = old.read().splitlines()
+        write("SHA256SUMS", ("\n".join(edit(lines)) + "\n").encode())(folder)
+    return change
+
+
+def flipped_sum(lines):
+    digit = "0" if lines[0][0] != "0" else "1"
+    return [digit + lines[0][1:]] + lines[1:]
+
+
+def resum(folder):
+    """SHA256SUMS as release.sh writes it, of the files there."""
+    lines = []
+    for name in sorted(os.listdir(folder)):
+        if name.startswith("vesk"):
+            with open(os.path.join(folder, name), "rb") as data:
+                lines.append(f"{hashlib.sha256(data.read()).hexdigest()}  {name}")
+    write("SHA256SUMS", ("\n".join(lines) + "\n").encode())(folder)
+
+
+# A fault: what it is, the change made to the copy, whether its sums are
+# then written again (so that only the fault itself is wrong), and the
+# beginnings, after "FAIL: <folder>", of every FAIL line that the check must
+# give, in order: a missing file is also missing from the sums, a source
+# archive that is not the release's is not the Windows folder's either.
+NOT_SUMMED = "/SHA256SUMS does not name each file once"
+NOT_CARRIED = "/vesk-{V}-win64.zip does not carry vesk-{V}.tar.gz"
+FAULTS = [
+    ("no arm64 package", remove("vesk_{V}_arm64.deb"), True, "/ lacks vesk_{V}_arm64.deb", NOT_SUMMED),
+    ("no source archive", remove("vesk-{V}.tar.gz"), True, "/ lacks vesk-{V}.tar.gz", NOT_CARRIED, NOT_SUMMED),
+    ("no sums", remove("SHA256SUMS"), False, "/ lacks SHA256SUMS"),
+    ("a file no release has", write("notes.txt", b"notes\n"), False, "/ holds notes.txt, which a release has not"),
+    ("the amd64 package as the arm64 one", copy("vesk_{V}_amd64.deb", "vesk_{V}_arm64.deb"), True,
+     "/vesk_{V}_arm64.deb says Architecture amd64, not arm64"),
+    ("a package of another version", package_version("0.9.0"), True, "/vesk_{V}_amd64.deb says Version 0.9.0, not {V}"),
+    ("a package that is not one", write("vesk_{V}_arm64.deb", b"not a package\n"), True,
+     "/vesk_{V}_arm64.deb is not a Debian package"),
+    ("the source gzipped again", source_recompressed, True, "/vesk-{V}.tar.gz is not what git archive gives for HEAD",
+     NOT_CARRIED),
+    ("a source that git archive did not make", source_without_git, True,
+     "/vesk-{V}.tar.gz is not an archive that git archive made", NOT_CARRIED),
+    ("a Windows zip without vesk.exe", in_zip("vesk-{V}-win64.zip", drop=["vesk-{V}-win64/vesk.exe"]), True,
+     "/vesk-{V}-win64.zip's vesk-{V}-win64/vesk.exe is not"),
+    ("a Windows zip with a file outside its folder", in_zip("vesk-{V}-win64.zip", add={"vesk.exe": b"MZ"}), True,
+     "/vesk-{V}-win64.zip holds entries outside vesk-{V}-win64/: vesk.exe"),
+    ("a Windows zip with another source", in_zip("vesk-{V}-win64.zip", replace={"vesk-{V}-win64/source/vesk-{V}.tar.gz": b""}),
+     True, NOT_CARRIED),
+    ("the program as the installer", installer_from_zip, True, "/vesk-{V}-setup.exe is not an installer that NSIS made"),
+    ("an installer that is no Windows program", write("vesk-{V}-setup.exe", b"#!/bin/sh\n"), True,
+     "/vesk-{V}-setup.exe is not a 64-bit Windows program"),
+    ("a web zip without its WebAssembly", in_zip("vesk-{V}-web.zip", drop=["vesk-{V}-web/vesk.wasm"]), True,
+     "/vesk-{V}-web.zip's vesk-{V}-web/vesk.wasm is not WebAssembly"),
+    ("a web zip whose page is no page", in_zip("vesk-{V}-web.zip", replace={"vesk-{V}-web/index.html": b"\x00\x01"}), True,
+     "/vesk-{V}-web.zip's vesk-{V}-web/index.html is not HTML document"),
+    ("a file's sum named twice", sums_edited(lambda lines: lines + lines[:1]), False, NOT_SUMMED),
+    ("a file's sum left out", sums_edited(lambda lines: lines[1:]), False, NOT_SUMMED),
+    ("a wrong sum", sums_edited(flipped_sum), False, "/SHA256SUMS: sha256sum -c fails"),
+]
+
+
+def check(folder):
+    # The maintainer is the release's own, unchecked: this test names none.
+    environment = {k: v for k, v in os.environ.items() if k not in ("DEBFULLNAME", "DEBEMAIL")}
+    return subprocess.run([CHECK, folder], capture_output=True, text=True, env=environment)
+
+
+class ReleaseCheck(unittest.TestCase):
+    def copy(self, name):
+        folder = os.path.join(SCRATCH, name.replace(" ", "-"), "vesk-" + VERSION)
+        shutil.copytree(RELEASE, folder)
+        self.addCleanup(shutil.rmtree, os.path.dirname(folder))
+        return folder
+
+    def test_whole_release_passes(self):
+        result = check(self.copy("whole"))
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertNotIn("FAIL:", result.stdout)
+
+    def test_each_fault_is_named(self):
+        for what, change, sums_again, *expected in FAULTS:
+            with self.subTest(what):
+                folder = self.copy(what)
+                change(folder)
+                if sums_again:
+                    resum(folder)
+                result = check(folder)
+                failures = [line for line in result.stdout.splitlines() if line.startswith("FAIL:")]
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                self.assertEqual(len(failures), len(expected), result.stdout)
+                for failure, beginning in zip(failures, expected):
+                    self.assertTrue(failure.startswith("FAIL: " + folder + named(beginning)), failure)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2 or not os.path.isfile(os.path.join(sys.argv[1], "SHA256SUMS")):
+        sys.exit(__doc__)
+    RELEASE = os.path.realpath(sys.argv[1])
+    VERSION = os.path.basename(RELEASE).removeprefix("vesk-")
+    shutil.rmtree(SCRATCH, ignore_errors=True)
+    os.makedirs(SCRATCH)
+    try:
+        unittest.main(argv=sys.argv[:1], verbosity=2)
+    finally:
+        shutil.rmtree(SCRATCH, ignore_errors=True)

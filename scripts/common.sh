@@ -72,8 +72,10 @@ BUILD_PACKAGES=(cmake make g++ qt6-base-dev)
 RUN_PACKAGES=("${BUILD_PACKAGES[@]}" qt6-translations-l10n)
 # And running the tests: the window tests lay the window out in DejaVu Sans;
 # the number tests make a French C locale from the sources in locales; the
-# installation test validates the desktop files and closes the installed
-# program's window on an Xvfb of its own, once inside a private session bus;
+# installation test validates the desktop files, finds the entry's place in
+# GNOME's and LXDE's menus from their menu files (gnome-menus, lxmenu-data)
+# and closes the installed program's window on an Xvfb of its own, once
+# inside a private session bus;
 # the program's end is also tested under Wayland, on a headless weston; Qt's
 # French texts come from Qt's translations, and the printed sheet is read
 # back with poppler's pdftotext and pdftoppm; before Qt 6.8, what a screen
@@ -81,7 +83,7 @@ RUN_PACKAGES=("${BUILD_PACKAGES[@]}" qt6-translations-l10n)
 # dbus-send says a screen reader listens on.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" fonts-dejavu-core locales desktop-file-utils appstream xvfb
                python3-xlib dbus-daemon weston qt6-wayland qt6-translations-l10n poppler-utils
-               at-spi2-core dbus-bin)
+               at-spi2-core dbus-bin gnome-menus lxmenu-data)
 
 # The time that every archive, package and time stamp a build makes carries:
 # SOURCE_DATE_EPOCH when it is set, otherwise that of the commit the clone is

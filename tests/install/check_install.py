@@ -3,7 +3,9 @@
 """Checks an installed calculator: its files where a desktop expects them,
 with its manual page and copyright file, its desktop entry and metainfo
 accepted by the freedesktop validators, and the program itself starting,
-showing its window, and ending with status 0 when that window is closed.
+showing its window, and ending with status 0 when that window is closed;
+and the place its desktop entry takes in GNOME's and LXDE's menus, as the
+freedesktop menu files of Debian's gnome-menus and lxmenu-data lay them out.
 
 usage: check_install.py --build BUILD_DIR   installs BUILD_DIR into a scratch prefix first
        check_install.py --prefix PREFIX     checks what is already installed there
@@ -23,6 +25,15 @@ sys.dont_write_bytecode = True
 APP_ID = "fr.orsendil.Vesk"
 TITLE = "Calcul antenne VESK - Orsendil"
 TOOLS = ["desktop-file-validate", "appstreamcli", "Xvfb", "dbus-run-session", "dbus-daemon"]
+# Where a user finds the calculator: each desktop's menu file, the Debian
+# package that has it, and the submenu the entry's categories give there.
+# GNOME's Science is under Education, so it takes both; LXDE's has none.
+MENUS = [
+    ("GNOME", "/etc/xdg/menus/gnome-applications.menu", "gnome-menus", ["Applications", "Science"]),
+    ("LXDE", "/etc/xdg/menus/lxde-applications.menu", "lxmenu-data", ["Applications", "Education"]),
+]
+# The menu specification's additional category for amateur radio.
+HAM_RADIO = "HamRadio"
 
 
 def fail(message):
@@ -34,6 +45,27 @@ def appstream_major():
     """The major version of the installed AppStream tools."""
     version = subprocess.run(["appstreamcli", "--version"], capture_output=True, text=True).stdout
     return int(version.rsplit(" ", 1)[-1].split(".")[0])
+
+
+def check_menus(desktop):
+    """The entry's categories, and the menu each desktop puts it in: that of
+    its main category, never the catch-all "Other" where an entry with none
+    that the desktop knows ends up, which desktop-file-validate accepts."""
+    import xdgmenu
+
+    names = xdgmenu.categories(xdgmenu.desktop_entry(desktop))
+    if not xdgmenu.MAIN_CATEGORIES.intersection(names):
+        fail(f"{desktop} names no main category of the menu specification (Categories: {names})")
+    if HAM_RADIO not in names:
+        fail(f"{desktop} does not name the category {HAM_RADIO} (Categories: {names})")
+    for desktop_name, menu_file, _, expected in MENUS:
+        found = xdgmenu.places(menu_file, os.path.basename(desktop), names)
+        where = ", ".join(" > ".join(path) + (" (the catch-all)" if catch_all else "")
+                          for path, catch_all in found) or "no menu"
+        if found != [(expected, False)]:
+            fail(f"{desktop_name}'s menu puts {os.path.basename(desktop)} in {where},"
+                 f" not in {' > '.join(expected)}")
+        print(f"{desktop_name}'s menu: {where}")
 
 
 def check(prefix):
@@ -62,6 +94,8 @@ def check(prefix):
         if result.returncode != 0:
             fail(" ".join(command))
 
+    check_menus(desktop)
+
     sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
     from xsession import XSession, XSessionError, show_and_close
 
@@ -88,6 +122,7 @@ def main():
     args = parser.parse_args()
 
     missing = [tool for tool in TOOLS if not shutil.which(tool)]
+    missing += [package for _, menu_file, package, _ in MENUS if not os.path.isfile(menu_file)]
     try:
         import Xlib  # noqa: F401
     except ImportError:

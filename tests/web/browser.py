@@ -240,6 +240,14 @@ class PageTest(unittest.TestCase):
         self.browser.get(url or self.server.url)
         self.assertEqual(self.browser.execute_script("return navigator.language"), self.LANGUAGE)
 
+    def wait_until_kept(self):
+        """Until the service worker has kept the site and serves this page."""
+        self.browser.set_script_timeout(30)
+        self.browser.execute_async_script(
+            "const done = arguments[arguments.length - 1];"
+            "navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller ? done()"
+            " : navigator.serviceWorker.addEventListener('controllerchange', () => done()))")
+
     def element(self, name):
         """The element of that id; the test fails at once where there is none."""
         try:

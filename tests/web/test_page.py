@@ -356,14 +356,6 @@ class Printing(PageTest):
 
 
 class WithNoNetwork(PageTest):
-    def wait_until_kept(self):
-        """Until the service worker has kept the site and serves this page."""
-        self.browser.set_script_timeout(30)
-        self.browser.execute_async_script(
-            "const done = arguments[arguments.length - 1];"
-            "navigator.serviceWorker.ready.then(() => navigator.serviceWorker.controller ? done()"
-            " : navigator.serviceWorker.addEventListener('controllerchange', () => done()))")
-
     def test_the_page_works_offline_after_one_visit(self):
         self.open()
         self.wait_until_kept()
@@ -412,29 +404,89 @@ class WithNoNetwork(PageTest):
         self.assertEqual(self.cdp("Page.getAppManifest").get("errors"), [])
         self.assertEqual(self.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
 
-    def test_a_new_version_replaces_the_kept_one_on_the_next_visit(self):
-        copy = tempfile.mkdtemp(prefix="vesk-site-")
-        self.addCleanup(shutil.rmtree, copy, ignore_errors=True)
-        shutil.copytree(SITE, copy, dirs_exist_ok=True)
-        old = Server(copy)
-        self.addCleanup(old.stop)
-        self.open(old.url)
-        self.wait_until_kept()
-        old_caches = self.browser.execute_async_script(
+
+class ANewVersion(PageTest):
+    """Two builds of the site by the real build, each from a copy of the
+    source in a folder of its own: the same source, and the same with one
+    character of the page's title changed, as a new version would be."""
+
+    CHANGE = ("<title>@TITLE@</title>", "<title>@TITLE@!</title>")
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        versions = os.environ["VESK_VERSIONS"]
+        source, build = os.path.join(versions, "source"), os.path.join(versions, "build")
+        for folder in (source, build, os.path.join(versions, "same"), os.path.join(versions, "changed")):
+            shutil.rmtree(folder, ignore_errors=True)
+        # The checkout as the build reads it, without its build folders.
+        root = os.environ["VESK_SOURCE"]
+        shutil.copytree(root, source, symlinks=True, ignore=lambda folder, names: [
+            name for name in names if os.path.samefile(folder, root) and (name.startswith("build") or
+                                                                          name in (".git", "dist"))])
+        cmake = os.environ["VESK_CMAKE"]
+        subprocess.run([cmake, "-S", os.path.join(source, "web"), "-B", build,
+                        "-DCMAKE_TOOLCHAIN_FILE=" + os.environ["VESK_TOOLCHAIN"],
+                        "-DVESK_PAGE_GENERATOR=" + os.environ["VESK_PAGE_GENERATOR"],
+                        "-DVESK_WARNINGS_AS_ERRORS=" + os.environ["VESK_WARNINGS_AS_ERRORS"]],
+                       check=True, stdout=subprocess.DEVNULL)
+        cls.sites = {}
+        for name, change in [("same", None), ("changed", cls.CHANGE)]:
+            if change:
+                page = os.path.join(source, "web", "page", "index.html.in")
+                with open(page, encoding="utf-8") as file:
+                    text = file.read()
+                assert change[0] in text, f"no {change[0]!r} in {page}"
+                with open(page, "w", encoding="utf-8") as file:
+                    file.write(text.replace(change[0], change[1], 1))
+            # The second build reuses the first's folder: only what the
+            # change reaches is made again.
+            subprocess.run([cmake, "--build", build, "--parallel", str(min(os.cpu_count(), 6))],
+                           check=True, stdout=subprocess.DEVNULL)
+            cls.sites[name] = os.path.join(versions, name)
+            shutil.copytree(os.path.join(build, "site"), cls.sites[name])
+
+    def only_cache(self):
+        """The one cache that the site's worker keeps, as the browser has it."""
+        caches = self.browser.execute_async_script(
             "const done = arguments[arguments.length - 1]; caches.keys().then(done)")
-        self.assertEqual(len(old_caches), 1)
-        # A new version of the site: another title, and so another digest.
-        for name, old_text, new_text in [("index.html", "<title>", "<title>Nouvelle "),
-                                         ("sw.js", old_caches[0], "vesk-nouvelle")]:
-            path = os.path.join(copy, name)
-            with open(path, encoding="utf-8") as file:
-                text = file.read()
-            with open(path, "w", encoding="utf-8") as file:
-                file.write(text.replace(old_text, new_text, 1))
-        self.browser.get(old.url)
-        WebDriverWait(self.browser, 20).until(lambda browser: browser.title.startswith("Nouvelle "))
-        self.assertEqual(self.browser.execute_async_script(
-            "const done = arguments[arguments.length - 1]; caches.keys().then(done)"), ["vesk-nouvelle"])
+        self.assertEqual(len(caches), 1, caches)
+        return caches[0]
+
+    def first_visit(self, site):
+        """The site served until the test ends and visited until its worker
+        keeps it; its server."""
+        server = Server(site)
+        self.addCleanup(server.stop)
+        self.open(server.url)
+        self.wait_until_kept()
+        return server
+
+    def test_each_version_keeps_a_cache_of_its_own(self):
+        self.first_visit(SITE)
+        built = self.only_cache()
+        for name, same in [("same", True), ("changed", False)]:
+            with self.subTest(name):
+                self.first_visit(self.sites[name])
+                (self.assertEqual if same else self.assertNotEqual)(self.only_cache(), built)
+
+    def test_a_new_version_replaces_the_kept_one_on_the_next_visit(self):
+        served = tempfile.mkdtemp(prefix="vesk-site-")
+        self.addCleanup(shutil.rmtree, served, ignore_errors=True)
+        shutil.copytree(SITE, served, dirs_exist_ok=True)
+        server = self.first_visit(served)
+        old_cache = self.only_cache()
+        old_title = self.browser.title
+        # The new version put where the old one was, as a site is updated.
+        shutil.copytree(self.sites["changed"], served, dirs_exist_ok=True)
+        self.browser.get(server.url)
+        WebDriverWait(self.browser, 20).until(lambda browser: browser.title == old_title + "!",
+                                              "the visit with the network still gives the old page")
+        self.assertNotEqual(self.only_cache(), old_cache)
+        # Once the new version is kept, with no network, the new page opens.
+        server.stop()
+        self.browser.refresh()
+        self.assertEqual(self.browser.title, old_title + "!")
 
 
 def generated_texts(count, seed):

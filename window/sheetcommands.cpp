@@ -76,11 +76,13 @@ void SheetCommands::print()
     QPrinter printer(QPrinter::HighResolution);
     // With no printer, a PDF file, in the documents folder and named after
     // the frequency, which Return saves: in the print dialog where it offers
-    // one, otherwise in the dialog that saves a file.
+    // one, otherwise in the dialog that saves a file. Where the home has no
+    // documents folder (a system without the desktop's folders), in the home
+    // itself: a folder that is not there takes no file.
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
-        const QString proposed =
-            QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(sheetFileName(sheet));
+        const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+        const QString proposed = (documents.exists() ? documents : QDir::home()).filePath(sheetFileName(sheet));
         if (!kPrintDialogPrintsToFile) {
             const QString file =
                 QFileDialog::getSaveFileName(m_window, QStringLiteral("Imprimer"), proposed, QStringLiteral("PDF (*.pdf)"));

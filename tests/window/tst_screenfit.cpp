@@ -2,6 +2,7 @@
 #include "vesk.h"
 
 #include "appscopes.h"
+#include "windowlayout.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,47 +38,6 @@ const char *const kCaptions[] = {"Label1", "Label14", "Label8", "Label9", "Label
 QScreen *smallScreen()
 {
     return QGuiApplication::screens().at(1);
-}
-
-// What a layout is made of: the window's size, scale and font, and where
-// each control lies.
-struct Layout
-{
-    QSize size;
-    double scale;
-    QFont font;
-    QList<QRect> places;
-    bool operator==(const Layout &) const = default;
-};
-
-char *toString(const Layout &layout)
-{
-    return qstrdup(qPrintable(QStringLiteral("%1 x %2 at %3, %4")
-                                  .arg(layout.size.width())
-                                  .arg(layout.size.height())
-                                  .arg(layout.scale)
-                                  .arg(layout.font.toString())));
-}
-
-Layout layoutOf(const Vesk &vesk)
-{
-    Layout layout{vesk.size(), vesk.layoutScale(), vesk.font(), {}};
-    for (const QWidget *child : vesk.findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!child->isWindow())
-            layout.places << child->geometry();
-    }
-    return layout;
-}
-
-// The layout of a window that starts, and shows, in the desktop's font and
-// style as they are now, on the screen given.
-Layout freshLayout(QScreen *screen)
-{
-    Vesk fresh;
-    fresh.setScreen(screen);
-    fresh.move(screen->geometry().topLeft());
-    fresh.show();
-    return layoutOf(fresh);
 }
 
 // Whether the text is whole inside the room the button keeps for it.

@@ -14,6 +14,8 @@ namespace {
 constexpr double kFrequencyTolerance = 1e-4;
 // Its angles are printed to hundredths of a degree.
 constexpr double kAngleTolerance = 0.005;
+// What it prints for the gain of a direction with no field at all.
+constexpr double kNoField = -999.99;
 
 const FrequencyResult *atFrequency(const NecOutput &output, double frequencyMHz)
 {
@@ -43,7 +45,7 @@ struct Cut
     {
         for (const PatternPoint &point : points) {
             if (std::fabs(angleBetween(point.*angle, degrees)) < kAngleTolerance)
-                return point.totalDbi;
+                return point.totalDbi <= kNoField ? -std::numeric_limits<double>::infinity() : point.totalDbi;
         }
         return std::nullopt;
     }

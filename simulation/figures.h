@@ -42,7 +42,8 @@ struct Figures
 {
     // Along the boom, forwards (phi 0° in the E plane).
     double forwardGainDbi = 0;
-    // The forward gain less the gain straight behind (phi 180°).
+    // The forward gain less the gain straight behind (phi 180°); infinite
+    // where nec2c finds no field behind.
     double frontToBackDb = 0;
     // At the design frequency, of the feed.
     std::complex<double> feedImpedanceOhms;

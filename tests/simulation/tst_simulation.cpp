@@ -431,18 +431,26 @@ void TestSimulation::readsSavedOutput()
 void TestSimulation::figuresFromSavedOutput_data()
 {
     QTest::addColumn<QString>("file");
+    // A change to the saved output, as readsSavedOutput makes them.
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("replacement");
     QTest::addColumn<Feed>("feed");
     QTest::addColumn<ReadError>("error");
     QTest::addColumn<std::complex<double>>("impedance");
+    QTest::addColumn<double>("frontToBack");
 
-    QTest::newRow("the dipole on 50 ohms") << "beam144-6mm.out" << Feed::Dipole << ReadError::None
-                                           << std::complex<double>(17.902, 1.6665);
-    QTest::newRow("a folded dipole on 200 ohms") << "beam144-6mm.out" << Feed::FoldedDipole << ReadError::None
-                                                 << std::complex<double>(71.608, 6.666);
-    QTest::newRow("a failed run") << "failed-run.out" << Feed::Dipole << ReadError::RunFailed
-                                  << std::complex<double>();
-    QTest::newRow("impedances but no patterns") << "impedance-only.out" << Feed::Dipole << ReadError::Malformed
-                                                << std::complex<double>();
+    QTest::newRow("the dipole on 50 ohms") << "beam144-6mm.out" << QString() << QString() << Feed::Dipole
+                                           << ReadError::None << std::complex<double>(17.902, 1.6665) << 25.14;
+    QTest::newRow("a folded dipole on 200 ohms")
+        << "beam144-6mm.out" << QString() << QString() << Feed::FoldedDipole << ReadError::None
+        << std::complex<double>(71.608, 6.666) << 25.14;
+    QTest::newRow("no field straight behind")
+        << "beam144-6mm.out" << R"(( 90.00    180.00   -999.99) +-15.15 +-15.15)" << R"(\1  -999.99  -999.99)"
+        << Feed::Dipole << ReadError::None << std::complex<double>(17.902, 1.6665) << kInfinity;
+    QTest::newRow("a failed run") << "failed-run.out" << QString() << QString() << Feed::Dipole
+                                  << ReadError::RunFailed << std::complex<double>() << kNaN;
+    QTest::newRow("impedances but no patterns") << "impedance-only.out" << QString() << QString() << Feed::Dipole
+                                                << ReadError::Malformed << std::complex<double>() << kNaN;
 }
 
 // The figures as read by hand from the saved output of the 144 MHz beam of
@@ -450,21 +458,33 @@ void TestSimulation::figuresFromSavedOutput_data()
 void TestSimulation::figuresFromSavedOutput()
 {
     QFETCH(QString, file);
+    QFETCH(QString, pattern);
+    QFETCH(QString, replacement);
     QFETCH(Feed, feed);
     QFETCH(ReadError, error);
     QFETCH(std::complex<double>, impedance);
+    QFETCH(double, frontToBack);
 
+    QString text = QString::fromStdString(savedFile(file));
+    if (!pattern.isEmpty()) {
+        const QString saved = text;
+        text.replace(QRegularExpression(pattern), replacement);
+        QVERIFY2(text != saved, "the change to the saved output changed nothing");
+    }
     DeckSettings settings = settingsAt(144);
     settings.sweepPoints = 5;
     settings.patternStepDegrees = 5;
-    const SimulationFigures result = ComputeFigures(ReadNecOutput(savedFile(file)), settings, feed);
+    const SimulationFigures result = ComputeFigures(ReadNecOutput(text.toStdString()), settings, feed);
     QCOMPARE(result.error, error);
     if (error != ReadError::None)
         return;
     const Figures &figures = result.figures;
     COMPARE_WITHIN(figures.forwardGainDbi, 9.99, 1e-12);
     // Forward 9.99 dBi, behind -15.15 dBi.
-    COMPARE_WITHIN(figures.frontToBackDb, 25.14, 1e-12);
+    if (std::isinf(frontToBack))
+        QCOMPARE(figures.frontToBackDb, frontToBack);
+    else
+        COMPARE_WITHIN(figures.frontToBackDb, frontToBack, 1e-12);
     COMPARE_WITHIN(figures.feedImpedanceOhms.real(), impedance.real(), 1e-9);
     COMPARE_WITHIN(figures.feedImpedanceOhms.imag(), impedance.imag(), 1e-9);
     // 17.902 + j1.6665, 20.447 - j7.9524 and 15.504 + j12.230 ohms on 50 ohms.

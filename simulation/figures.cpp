@@ -68,7 +68,7 @@ struct Cut
 
     std::optional<double> beamwidth(double forward) const
     {
-        if (points.size() < 2 || !gainAt(forward))
+        if (points.size() < 2 || !gainAt(forward) || !std::isfinite(*gainAt(forward)))
             return std::nullopt;
         const double step = std::fabs(angleBetween(points[1].*angle, points[0].*angle));
         if (step < kAngleTolerance)
@@ -137,6 +137,8 @@ SimulationFigures ComputeFigures(const NecOutput &output, const DeckSettings &se
     const auto back = ePlane.gainAt(180);
     if (!forward || !back)
         return missing("forward and backward gains");
+    if (!std::isfinite(*forward))
+        return missing("field forward");
     figures.forwardGainDbi = *forward;
     figures.frontToBackDb = *forward - *back;
     figures.beamwidthEDegrees = ePlane.beamwidth(0);

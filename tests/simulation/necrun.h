@@ -19,5 +19,6 @@ struct NecRun
 // afterwards. nec2c aborts ("Input file name too long") on an input or output
 // path of more than 75 characters, which a temporary folder's full path can
 // reach: it is started in that folder with the short relative names
-// deck.nec and deck.out, never full paths.
+// deck.nec and deck.out, never full paths. nec2c reads the deck's numbers
+// with a point whatever the environment's locale: it never sets one.
 NecRun RunNec2c(const std::string &deck);

@@ -447,6 +447,9 @@ void TestSimulation::figuresFromSavedOutput_data()
     QTest::newRow("no field straight behind")
         << "beam144-6mm.out" << R"(( 90.00    180.00   -999.99) +-15.15 +-15.15)" << R"(\1  -999.99  -999.99)"
         << Feed::Dipole << ReadError::None << std::complex<double>(17.902, 1.6665) << kInfinity;
+    QTest::newRow("no field forward")
+        << "beam144-6mm.out" << R"(( 90.00      0.00   -999.99) +9.99 +9.99)" << R"(\1  -999.99  -999.99)"
+        << Feed::Dipole << ReadError::Malformed << std::complex<double>() << kNaN;
     QTest::newRow("a failed run") << "failed-run.out" << QString() << QString() << Feed::Dipole
                                   << ReadError::RunFailed << std::complex<double>() << kNaN;
     QTest::newRow("impedances but no patterns") << "impedance-only.out" << QString() << QString() << Feed::Dipole

@@ -12,8 +12,7 @@ namespace simulation {
 
 namespace {
 
-// Metres per second, as nec2c takes it: the wavelength it prints is this over
-// the frequency.
+// In metres per second; the limits are far from needing more digits.
 constexpr double kSpeedOfLight = 299.792458e6;
 
 // Nine significant digits: far finer than any workshop (a nanometre on a

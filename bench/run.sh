@@ -7,9 +7,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 
-require_packages "${BUILD_PACKAGES[@]}" fonts-dejavu-core libbenchmark-dev xvfb python3-xlib time binutils
+require_packages "${BUILD_PACKAGES[@]}" fonts-dejavu-core libbenchmark-dev xvfb python3-xlib time binutils nec2c
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVESK_BENCHMARKS=ON
 cmake --build build-bench --parallel "$(nproc)"
 
 build-bench/bench/bench_calculator
+build-bench/bench/bench_simulation
 bench/startup.py build-bench "$@"

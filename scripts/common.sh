@@ -80,10 +80,11 @@ RUN_PACKAGES=("${BUILD_PACKAGES[@]}" qt6-translations-l10n)
 # French texts come from Qt's translations, and the printed sheet is read
 # back with poppler's pdftotext and pdftoppm; before Qt 6.8, what a screen
 # reader is told is heard on an accessibility bus (at-spi2-core), which
-# dbus-send says a screen reader listens on.
+# dbus-send says a screen reader listens on; the simulation's tests run the
+# beam and a dipole through NEC-2, as Debian's nec2c computes them.
 TEST_PACKAGES=("${BUILD_PACKAGES[@]}" fonts-dejavu-core locales desktop-file-utils appstream xvfb
                python3-xlib dbus-daemon weston qt6-wayland qt6-translations-l10n poppler-utils
-               at-spi2-core dbus-bin gnome-menus lxmenu-data)
+               at-spi2-core dbus-bin gnome-menus lxmenu-data nec2c)
 
 # The time that every archive, package and time stamp a build makes carries:
 # SOURCE_DATE_EPOCH when it is set, otherwise that of the commit the clone is

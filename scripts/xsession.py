@@ -21,6 +21,7 @@ exits 1.
 import argparse
 import ctypes
 import os
+import random
 import select
 import shutil
 import signal
@@ -48,6 +49,11 @@ NUMBERS = range(64, 1024)
 # How many numbers found free may turn out to be taken at the server's start
 # (by another run starting at the same moment) before this gives up.
 START_TRIES = 16
+# After a number turned out taken, the next is drawn from this many free
+# numbers above it: runs that started together and lost the same number
+# would otherwise all try the same next one, and all but one lose again, one
+# more of them at each number, until the last has lost START_TRIES times.
+SPREAD = 128
 # The machine's /tmp, where every X client looks for a server's socket file.
 MACHINE_TMP = "/tmp"
 
@@ -87,9 +93,25 @@ def taken(number, tmp=MACHINE_TMP):
             or answers("\0" + socket_path(number)))
 
 
-def free_numbers(tmp=MACHINE_TMP):
-    """The display numbers that are nobody's at this moment, lowest first."""
-    return (number for number in NUMBERS if not taken(number, tmp))
+def free_numbers(tmp=MACHINE_TMP, above=None):
+    """The display numbers that are nobody's at this moment, lowest first;
+    only those above `above` when it is given."""
+    return (number for number in NUMBERS if (above is None or number > above) and not taken(number, tmp))
+
+
+def number_after_race(lost, tmp=MACHINE_TMP):
+    """The number to try after `lost` turned out taken at the server's start:
+    one of the SPREAD free numbers above it (or, at the top of the range,
+    the lowest ones), drawn at random, or None when there is none."""
+    free = []
+    for candidates in (free_numbers(tmp, above=lost), free_numbers(tmp)):
+        for number in candidates:
+            free.append(number)
+            if len(free) == SPREAD:
+                break
+        if free:
+            return random.choice(free)
+    return None
 
 
 def remove_leftovers(number, pid, tmp=MACHINE_TMP):
@@ -156,16 +178,18 @@ class XSession:
         self.log = tempfile.TemporaryFile()
         self.made_socket_dir = not os.path.exists(MACHINE_TMP + "/.X11-unix")
         self.number = None
+        # The lowest free number first, so that a run alone on the machine
+        # always takes the same one.
+        number = next(free_numbers(), None)
         tries = 0
-        for number in free_numbers():
-            if self.start(number):
-                break
+        while not (number is not None and self.start(number)):
+            if number is None:
+                raise XSessionError(f"Xvfb has no free display number from :{NUMBERS[0]} to :{NUMBERS[-1]}")
             tries += 1
             if tries == START_TRIES:
                 raise XSessionError(f"Xvfb found each of {tries} free display numbers taken at its start, "
                                     f"the last :{number}: {last_words(self.log)}")
-        else:
-            raise XSessionError(f"Xvfb has no free display number from :{NUMBERS[0]} to :{NUMBERS[-1]}")
+            number = number_after_race(number)
         self.name = f":{self.number}"
         try:
             self.conn = xdisplay.Display(self.name)

@@ -7,6 +7,7 @@ servers left behind)."""
 
 import os
 import socket
+import subprocess
 import sys
 import tempfile
 import unittest
@@ -54,35 +55,127 @@ class MachineTmp:
         self.folder.cleanup()
 
 
+def nobodys_numbers(count, exclude=()):
+    """`count` display numbers that no server holds at this moment, from the
+    top of the range down, where test runs take one last: a run beside this
+    one may hold any number, and take one at any moment."""
+    found = []
+    for number in reversed(xsession.NUMBERS):
+        if number not in exclude and not xsession.answers("\0" + xsession.socket_path(number)):
+            found.append(number)
+            if len(found) == count:
+                return found
+    raise AssertionError(f"fewer than {count} display numbers are free")
+
+
+def hold_abstract(test, exclude):
+    """A server in a /tmp of its own, seen only on its abstract socket: one
+    bound here, on a number that nobody held when it was bound, none of
+    `exclude`."""
+    for number in nobodys_numbers(8, exclude):
+        listening = socket.socket(socket.AF_UNIX)
+        try:
+            listening.bind("\0" + xsession.socket_path(number))
+        except OSError:
+            listening.close()
+            continue  # taken between the look and the bind
+        listening.listen()
+        test.addCleanup(listening.close)
+        return number
+    test.fail("no abstract socket could be bound on eight numbers found free")
+
+
 class NumberChoice(unittest.TestCase):
     def setUp(self):
         self.tmp = MachineTmp()
         self.addCleanup(self.tmp.close)
 
     def test_passes_over_every_number_that_has_a_file_or_a_server(self):
-        self.tmp.socket(FIRST, live=False)      # left by a killed server
-        self.tmp.socket(FIRST + 1, live=True)   # a desktop's
-        self.tmp.lock(FIRST + 2, 99999999)      # a stale lock alone
-        # A server in a /tmp of its own, seen only on its abstract socket.
-        abstract = socket.socket(socket.AF_UNIX)
-        self.addCleanup(abstract.close)
-        try:
-            abstract.bind("\0" + xsession.socket_path(FIRST + 3))
-        except OSError as error:
-            self.fail(f"the abstract socket of :{FIRST + 3} is taken here already: {error}")
-        abstract.listen()
-        taken = range(FIRST, FIRST + 4)
-        for number in taken:
-            self.assertTrue(xsession.taken(number, self.tmp.path), f":{number}")
-        chosen = [number for number in xsession.free_numbers(self.tmp.path) if number >= FIRST]
-        self.assertFalse(set(taken) & set(chosen), chosen)
-        self.assertTrue(chosen and chosen[0] >= FIRST + 4, chosen)
+        # What makes a number someone else's, each alone on its number.
+        kinds = {
+            "socket file left by a killed server": lambda number: self.tmp.socket(number, live=False),
+            "a desktop's live socket file": lambda number: self.tmp.socket(number, live=True),
+            "a stale lock alone": lambda number: self.tmp.lock(number, 99999999),
+        }
+        planted = {}
+        for (kind, plant), number in zip(kinds.items(), nobodys_numbers(len(kinds))):
+            plant(number)
+            planted[kind] = number
+        planted["a server on its abstract socket alone"] = hold_abstract(self, planted.values())
+        chosen = set(xsession.free_numbers(self.tmp.path))
+        for kind, number in planted.items():
+            with self.subTest(kind, number=number):
+                self.assertTrue(xsession.taken(number, self.tmp.path))
+                self.assertNotIn(number, chosen)
 
     def test_takes_a_number_with_no_file_and_no_server(self):
-        # Nobody's, where the run beside this one does not hold it now.
-        free = next(number for number in range(FIRST, FIRST + 8)
-                    if not xsession.answers("\0" + xsession.socket_path(number)))
-        self.assertFalse(xsession.taken(free, self.tmp.path))
+        # Nobody's, unless a run beside this one takes it in the meantime:
+        # then it answers on its abstract socket, and another is tried.
+        tried = []
+        for number in nobodys_numbers(8):
+            if not xsession.taken(number, self.tmp.path):
+                return
+            self.assertTrue(xsession.answers("\0" + xsession.socket_path(number)),
+                            f":{number} is taken, and nobody holds it")
+            tried.append(number)
+        self.fail(f"each number tried was taken by the time it was looked at: {tried}")
+
+    def test_runs_that_start_together_each_get_a_server(self):
+        # As many runs as a busy machine starts at once (suites side by side,
+        # each with its tests in parallel), released at the same moment.
+        runs = []
+        for _ in range(RUNS_TOGETHER):
+            run = subprocess.Popen([sys.executable, "-c", RUN, SCRIPTS], stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, text=True)
+            self.addCleanup(end_run, run)
+            runs.append(run)
+        for run in runs:
+            self.assertEqual(run.stdout.readline(), "ready\n")
+        for run in runs:
+            run.stdin.write("go\n")
+            run.stdin.flush()
+        outcomes = [run.stdout.readline().strip() for run in runs]
+        failures = [outcome for outcome in outcomes if not outcome.startswith(":")]
+        if failures:
+            self.fail(f"{len(failures)} of {RUNS_TOGETHER} runs got no server; the first: {failures[0]}")
+        self.assertEqual(len(set(outcomes)), RUNS_TOGETHER, outcomes)
+
+
+# How many runs start together, and what each does: it waits for the word,
+# starts its server, says which display it got (or why it got none), and
+# keeps it until its input ends.
+RUNS_TOGETHER = 40
+SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
+RUN = """
+import sys
+sys.dont_write_bytecode = True
+sys.path.insert(0, sys.argv[1])
+import xsession
+print("ready", flush=True)
+sys.stdin.readline()
+try:
+    session = xsession.XSession()
+except xsession.XSessionError as error:
+    print("FAIL:", error, flush=True)
+    sys.exit(1)
+with session:
+    print(session.name, flush=True)
+    sys.stdin.read()
+"""
+
+
+def end_run(run):
+    """Ends the run as its input's end does; its server ends with it."""
+    try:
+        run.stdin.close()
+    except OSError:
+        pass  # it ended first
+    try:
+        run.wait(timeout=10)
+    except subprocess.TimeoutExpired:
+        run.kill()
+        run.wait()
+    run.stdout.close()
 
 
 class Leftovers(unittest.TestCase):

@@ -6,6 +6,7 @@ what a machine's /tmp holds (live servers' files, and those that killed
 servers left behind)."""
 
 import os
+import signal
 import socket
 import subprocess
 import sys
@@ -176,6 +177,106 @@ def end_run(run):
         run.kill()
         run.wait()
     run.stdout.close()
+
+
+# An X program as the tests show and close one: a window titled TITLE,
+# drawn white, which on the window manager's close does what its first
+# argument says. It writes its pid, and that of any helper it starts, to the
+# file its second argument names.
+PROGRAM = """
+import os, sys, time
+from Xlib import X, display
+conduct, pids = sys.argv[1:3]
+with open(pids, "w") as text:
+    text.write(f"{os.getpid()}\\n")
+if "helper" in conduct and os.fork() == 0:
+    # Like a session bus's daemon: it holds the program's output open.
+    with open(pids, "a") as text:
+        text.write(f"{os.getpid()}\\n")
+    while True:
+        time.sleep(60)
+print("the program started", flush=True)
+conn = display.Display()
+screen = conn.screen()
+window = screen.root.create_window(0, 0, 200, 100, 0, screen.root_depth, background_pixel=screen.white_pixel)
+window.set_wm_name("TITLE")
+delete = conn.intern_atom("WM_DELETE_WINDOW")
+window.set_wm_protocols([delete])
+window.map()
+conn.sync()
+while True:
+    event = conn.next_event()
+    if event.type == X.ClientMessage and event.data[1][0] == delete:
+        break
+print("the program was asked to close", flush=True)
+if conduct == "hides":
+    window.unmap()
+    conn.sync()
+if conduct.startswith("ends"):
+    sys.exit(3 if "status" in conduct else 0)
+while True:
+    time.sleep(60)
+"""
+
+
+class ShowAndClose(unittest.TestCase):
+    """A program shown and closed: whatever it does then, the answer comes
+    within seconds and says what was seen, and nothing that the program
+    started is left running."""
+
+    def test_says_what_it_saw_and_leaves_nothing_running(self):
+        # (what the program does once asked to close, the failure expected)
+        cases = [
+            ("ends", None),
+            ("ends, leaving a helper", None),
+            ("ends with status", "ended with status 3; it printed: the program started | "
+                                 "the program was asked to close"),
+            ("stays", "did not end within 1 s of its window being closed, and its window is still shown"),
+            ("hides", "its window was hidden, not destroyed"),
+            ("stays with a helper", "its window is still shown"),
+        ]
+        try:
+            session = xsession.XSession()
+        except xsession.XSessionError as error:
+            self.fail(error)
+        with session, tempfile.TemporaryDirectory() as folder:
+            program = os.path.join(folder, "program.py")
+            with open(program, "w", encoding="utf-8") as text:
+                text.write(PROGRAM)
+            for conduct, failure in cases:
+                with self.subTest(conduct):
+                    pids = os.path.join(folder, "pids")
+                    got = xsession.show_and_close(session, [sys.executable, program, conduct, pids],
+                                                  "TITLE", 20, close_timeout=1)
+                    if failure is None:
+                        self.assertIsNone(got)
+                    else:
+                        self.assertIsNotNone(got)
+                        self.assertIn(failure, got)
+                    with open(pids, encoding="ascii") as text:
+                        started = [int(pid) for pid in text.read().split()]
+                    self.addCleanup(end_left, started)
+                    self.assertEqual(len(started), 2 if "helper" in conduct else 1)
+                    left = [pid for pid in started if running(pid)]
+                    self.assertFalse(left, f"left running: {left}")
+
+
+def running(pid):
+    """Whether the process runs, or is a zombie that nobody has reaped."""
+    try:
+        os.kill(pid, 0)
+    except ProcessLookupError:
+        return False
+    return True
+
+
+def end_left(pids):
+    """What a failing show_and_close left running: it ends with the test."""
+    for pid in pids:
+        try:
+            os.kill(pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
 
 
 class Leftovers(unittest.TestCase):

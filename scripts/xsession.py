@@ -343,11 +343,19 @@ class XSession:
                 self.server.wait()
         if not self.private and self.number is not None:
             remove_leftovers(self.number, self.server.pid)
-            if self.made_socket_dir:
-                try:
-                    os.rmdir(MACHINE_TMP + "/.X11-unix")
-                except OSError:
-                    pass
+            # The folder for the sockets goes when its last server has, if
+            # this run made it, or another run of this account beside it
+            # (the one that made it may end first): an account's own, not
+            # the system's, which is root's. A server that another run
+            # starts meanwhile makes it again, or listens on its abstract
+            # socket alone, which its clients reach.
+            folder = MACHINE_TMP + "/.X11-unix"
+            try:
+                ours = self.made_socket_dir or os.lstat(folder).st_uid == os.geteuid() != 0
+                if ours:
+                    os.rmdir(folder)  # only when empty
+            except OSError:
+                pass
 
     def __enter__(self):
         return self

@@ -123,29 +123,49 @@ class NumberChoice(unittest.TestCase):
 
     def test_runs_that_start_together_each_get_a_server(self):
         # As many runs as a busy machine starts at once (suites side by side,
-        # each with its tests in parallel), released at the same moment.
+        # each with its tests in parallel), released at the same moment,
+        # beside one that started first and ends first.
+        had_socket_folder = os.path.lexists(SOCKET_FOLDER)
         runs = []
-        for _ in range(RUNS_TOGETHER):
+        for _ in range(RUNS_TOGETHER + 1):
             run = subprocess.Popen([sys.executable, "-c", RUN, SCRIPTS], stdin=subprocess.PIPE,
                                    stdout=subprocess.PIPE, text=True)
             self.addCleanup(end_run, run)
             runs.append(run)
         for run in runs:
             self.assertEqual(run.stdout.readline(), "ready\n")
-        for run in runs:
-            run.stdin.write("go\n")
-            run.stdin.flush()
-        outcomes = [run.stdout.readline().strip() for run in runs]
+        first, together = runs[0], runs[1:]
+        first_outcome = release([first])[0]
+        self.assertTrue(first_outcome.startswith(":"), first_outcome)
+        outcomes = release(together)
         failures = [outcome for outcome in outcomes if not outcome.startswith(":")]
         if failures:
             self.fail(f"{len(failures)} of {RUNS_TOGETHER} runs got no server; the first: {failures[0]}")
-        self.assertEqual(len(set(outcomes)), RUNS_TOGETHER, outcomes)
+        self.assertEqual(len(set(outcomes + [first_outcome])), RUNS_TOGETHER + 1, outcomes)
+        end_run(first)
+        for run in together:
+            run.stdin.close()  # all at once, as they started
+        for run in together:
+            end_run(run)
+        # Where the servers made it in the machine's /tmp (as an ordinary
+        # account does), it went with the last of them.
+        self.assertEqual(os.path.lexists(SOCKET_FOLDER), had_socket_folder,
+                         f"{SOCKET_FOLDER} there before the runs: {had_socket_folder}")
+
+
+def release(runs):
+    """What each run says once told to start its server, all at once."""
+    for run in runs:
+        run.stdin.write("go\n")
+        run.stdin.flush()
+    return [run.stdout.readline().strip() for run in runs]
 
 
 # How many runs start together, and what each does: it waits for the word,
 # starts its server, says which display it got (or why it got none), and
 # keeps it until its input ends.
 RUNS_TOGETHER = 40
+SOCKET_FOLDER = xsession.MACHINE_TMP + "/.X11-unix"
 SCRIPTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts")
 RUN = """
 import sys

@@ -14,6 +14,11 @@ exits with the command's status, once the server has ended:
 
     xsession.py --run -- COMMAND [ARGUMENT...]
 
+Either way, what the command started and left running is ended with it.
+With --pid-namespace, as root where one can be made, all of it runs in a
+PID namespace of its own, which the kernel empties when this script ends,
+even killed outright (as ctest's tests run it).
+
 When the server cannot start, it says so in one line, beginning "Xvfb", and
 exits 1.
 """
@@ -538,9 +543,12 @@ def main():
     parser.add_argument("--title")
     parser.add_argument("--timeout", type=float, default=60)
     parser.add_argument("--run", action="store_true", help="only run the command on the Xvfb")
+    parser.add_argument("--pid-namespace", action="store_true",
+                        help="as root, in a PID namespace of its own where one can be made")
     parser.add_argument("command", nargs="+")
     args = parser.parse_args()
-    contain()
+    if args.pid_namespace:
+        contain()
     # A signal that ends this script ends the server too, through stop().
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         signal.signal(number, lambda number, frame: sys.exit(128 + number))

@@ -481,6 +481,7 @@ def show_and_close(session, command, title, timeout, close_timeout=CLOSE_TIMEOUT
     ended, with its helpers."""
     adopt_orphans()
     keep = descendants(os.getpid())  # the server
+    sys.stdout.flush()  # what this printed comes before what the command prints
     echoes = [Echo(sys.stdout.buffer), Echo(sys.stderr.buffer)]
     try:
         process = subprocess.Popen(command, env=session.environment(), stdout=echoes[0].write,

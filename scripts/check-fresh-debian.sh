@@ -152,9 +152,9 @@ bookworm() {
         step "$root" "Debian 12 $where: ./scripts/test.sh" in_root "$how" "$root" "./scripts/test.sh"
         step "$root" "Debian 12 $where: ./scripts/run.sh" shows_window "$how" "$root" "./scripts/run.sh"
     done
-    # What the account is checked for is building and testing without root,
-    # not the build itself, which root has just made: the account is given
-    # the clone with its build, and root takes it back for the steps after.
+    # What is checked here is the quick start run by an account that is not
+    # root, not the compiling, which is the same as root's: the account is
+    # given root's clone with its build, and root takes it back after.
     step "$root" "Debian 12: the clone given to an ordinary account" in_root "$root" "chown -R newcomer: ."
     step "$root" "Debian 12 as an ordinary account: ./scripts/test.sh" in_root "$root" \
         "runuser -u newcomer -- ./scripts/test.sh"

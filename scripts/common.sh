@@ -191,8 +191,10 @@ build_deb() {
 WINDOWS_QT_PACKAGES=(cmake ninja-build perl g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                      qt6-base-dev dpkg-dev xz-utils python3)
 # And cross-building the calculator with it: NSIS for the installer, zip for
-# the portable folder and Qt's translations for both.
-WINDOWS_BUILD_PACKAGES=("${WINDOWS_QT_PACKAGES[@]}" make nsis zip qt6-translations-l10n)
+# the portable folder and Qt's translations for both; Debian's nec2c, whose
+# source, of the same version, nec2c.exe is built from (with patch), and
+# against which the tests compare it.
+WINDOWS_BUILD_PACKAGES=("${WINDOWS_QT_PACKAGES[@]}" make nsis zip qt6-translations-l10n nec2c patch)
 # And running the Windows tests and program: 64-bit Wine, DejaVu for the
 # offscreen platform and Wine's own fonts, Tahoma among them.
 WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine64 fonts-wine fonts-dejavu-core)

@@ -93,28 +93,10 @@ cache_entry() {
     echo "$cache/qt-win64/$qt_version-$key"
 }
 
-# An apt of its own: the machine's sources for the same mirror and suite that
-# the installed qt6-base-dev comes from, with a deb-src line, and lists and
-# downloads in the cache.
+# The source of the installed qt6-base-dev, through an apt of the cache's
+# own (fetch_debian_source, in scripts/common.sh).
 fetch_qt_source() {
-    local into=$1 apt=$cache/apt
-    local origin uri suite_component suite component
-    origin=$(apt-cache madison qt6-base-dev | awk -F' [|] ' -v v="$qt_version" '$2 == v { print $3; exit }')
-    read -r uri suite_component _ <<<"$origin"
-    suite=${suite_component%%/*}
-    component=${suite_component#*/}
-    if [ -z "$uri" ] || [ -z "$suite" ]; then
-        echo "No apt source of qt6-base-dev $qt_version found on this machine." >&2
-        exit 1
-    fi
-    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $suite $component" \
-        >"$apt/sources.list"
-    local apt_options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
-                       -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-                       -o "APT::Sandbox::User=$(id -un)")
-    apt-get "${apt_options[@]}" -q update
-    (cd "$into" && apt-get "${apt_options[@]}" -q source "$qt_source_package=$qt_version")
+    fetch_debian_source qt6-base-dev "$1"
 }
 
 # copy_licences SOURCE BUILD INTO: the licences of what a program that ships

@@ -66,6 +66,27 @@ packages_line() {
 # run and clone to reuse: the Windows Qt, npm's packages.
 VESK_CACHE=${VESK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vesk}
 
+# locked LOCK WHAT COMMAND...: runs the command (a function of this shell's
+# as well) holding LOCK, the lock file of one of the cache's shared folders,
+# which two runs of one account, two clones or two CI runs side by side, may
+# not fill or use at once. A run that finds it held says in one line that it
+# waits, for WHAT, and waits its turn. The kernel frees the lock with the
+# last process holding it, however the run ends: nothing stays locked. The
+# command may take other locks, never this one again: it would wait for itself.
+locked() {
+    local lock=$1 what=$2 fd status=0
+    shift 2
+    mkdir -p "$(dirname "$lock")"
+    exec {fd}>"$lock"
+    if ! flock -n "$fd"; then
+        echo "Waiting for $what, which another run holds ($lock)."
+        flock "$fd"
+    fi
+    "$@" || status=$?
+    exec {fd}>&-
+    return "$status"
+}
+
 # What building the calculator and its tests takes.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev)
 # And running it: Qt's own texts (the edit menu, the print dialog) in French.

@@ -28,7 +28,9 @@
 # the fresh-machine check, everything runs in a PID namespace and a mount
 # namespace of its own, which the kernel empties as soon as this script ends,
 # even by SIGKILL; nothing is left to unmount, and what a stopped run was
-# putting in the cache is removed by the next.
+# putting in the cache is removed by the next that makes the same root.
+# Two runs at once, from two clones, wait their turn for each root and for
+# the downloaded packages, under locks in the cache.
 #
 # usage: scripts/build-arm64.sh [--check]     (as root)
 # The package's maintainer is DEBFULLNAME and DEBEMAIL, as for Debian's own
@@ -128,7 +130,7 @@ export work
 # runs at once, would meet (apt's lock in it, held by the other run's apt, or
 # debootstrap's half-downloaded files), so each use holds its lock.
 debs_lock=$cache/debs.lock
-debs_waited="the Debian packages folder $cache/debs"
+debs_waited="the Debian packages folder $cache/debs, which another run is using"
 
 # make_build_root ROOT PACKAGE...: a Debian 12 amd64 root that knows arm64,
 # with the packages installed. In a user namespace of its own: what a

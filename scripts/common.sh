@@ -79,7 +79,7 @@ locked() {
     mkdir -p "$(dirname "$lock")"
     exec {fd}>"$lock"
     if ! flock -n "$fd"; then
-        echo "Waiting for $what, which another run holds ($lock)."
+        echo "Waiting for $what ($lock)."
         flock "$fd"
     fi
     "$@" || status=$?

@@ -22,10 +22,15 @@ toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 # The Windows Qt keeps the path of the toolchain it was built with: a copy of
 # it in the cache, named by its content, is the same for every clone.
 qt_toolchain=$cache/toolchains/mingw-w64-x86_64-$(sha256sum <"$toolchain" | cut -c1-12).cmake
+# Written under a name of its own and renamed into place: a process id is
+# no such name, two runs in PID namespaces of their own (CI's) may have the
+# same one.
 if [ ! -f "$qt_toolchain" ]; then
     mkdir -p "$cache/toolchains"
-    cp "$toolchain" "$qt_toolchain.$$"
-    mv "$qt_toolchain.$$" "$qt_toolchain"
+    copy=$(mktemp "$qt_toolchain.XXXXXX")
+    cp "$toolchain" "$copy"
+    chmod 644 "$copy"
+    mv "$copy" "$qt_toolchain"
 fi
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 qt_source_package=$(dpkg-query -W -f='${source:Package}' qt6-base-dev)

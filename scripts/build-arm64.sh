@@ -28,7 +28,9 @@
 # the fresh-machine check, everything runs in a PID namespace and a mount
 # namespace of its own, which the kernel empties as soon as this script ends,
 # even by SIGKILL; nothing is left to unmount, and what a stopped run was
-# putting in the cache is removed by the next.
+# putting in the cache is removed by the next that makes the same root.
+# Two runs at once, from two clones, wait their turn for each root and for
+# the downloaded packages, under locks in the cache.
 #
 # usage: scripts/build-arm64.sh [--check]     (as root)
 # The package's maintainer is DEBFULLNAME and DEBEMAIL, as for Debian's own
@@ -123,20 +125,28 @@ emulated() {
 export -f emulated in_root
 export work
 
+# The packages downloaded for the roots, shared by every run that makes a
+# root or installs in one: debootstrap's and apt's downloads there, from two
+# runs at once, would meet (apt's lock in it, held by the other run's apt, or
+# debootstrap's half-downloaded files), so each use holds its lock.
+debs_lock=$cache/debs.lock
+debs_waited="the Debian packages folder $cache/debs, which another run is using"
+
 # make_build_root ROOT PACKAGE...: a Debian 12 amd64 root that knows arm64,
 # with the packages installed. In a user namespace of its own: what a
 # package's scripts may register with binfmt_misc goes with it.
 make_build_root() {
     local root=$1
     shift
-    debootstrap --variant=minbase --cache-dir="$cache/debs" bookworm "$root" "$mirror"
+    debootstrap --variant=minbase --cache-dir="$cache/debs" bookworm "$root" "$mirror" || return
     echo "deb $mirror bookworm-backports main" >"$root/etc/apt/sources.list.d/bookworm-backports.list"
     with_downloads "$root" emulated -- in_root "$root" "dpkg --add-architecture arm64 && apt-get update -q &&
         DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $*"
 }
 
 # with_downloads ROOT COMMAND...: runs the command with the root's apt
-# downloads in the cache, where the next root finds them.
+# downloads in the cache, where the next root finds them. The caller holds
+# the downloads' lock.
 with_downloads() {
     local archives=$1/var/cache/apt/archives status=0
     shift
@@ -147,10 +157,12 @@ with_downloads() {
 }
 
 # make_fresh_root ROOT: a minimal Debian 12 arm64 root, as debootstrap makes
-# it: its own programs, run under QEMU, finish it.
+# it: its own programs, run under QEMU, finish it (from the packages that
+# the first stage copied into it).
 make_fresh_root() {
     local root=$1
-    debootstrap --variant=minbase --arch=arm64 --foreign --cache-dir="$cache/debs" bookworm "$root" "$mirror"
+    debootstrap --variant=minbase --arch=arm64 --foreign --cache-dir="$cache/debs" bookworm "$root" "$mirror" \
+        || return
     mkdir -p "$root/srv"
     # In a user namespace no device can be made: debootstrap is told it is
     # in a container, as it is, and so trusts the devices its first stage made.
@@ -161,34 +173,40 @@ make_fresh_root() {
 # the root that MAKER makes with these arguments, made first into the cache
 # when it is not there. Its name carries a hash of MAKER's text and
 # arguments, so that a changed recipe or package list makes another root.
+# One run at a time makes a root of a name, under the name's lock: another
+# run that needs it meanwhile waits, and then finds it made.
 cached_root() {
     local variable=$1 name=$2 maker=$3
     shift 3
-    local key root scratch lock
+    local key root
     key=$( { declare -f "$maker"; printf '%s\n' "$@"; } | sha256sum | cut -c1-12)
     root=$cache/$name-$key
-    if [ ! -e "$root/etc/debian_version" ]; then
-        echo "Making the $name once, into $root"
-        # Made beside its place in the cache and renamed into it only when
-        # complete: a run that is stopped leaves no half root to be used.
-        scratch=$(mktemp -d "$cache/.$name-XXXXXX")
-        # Locked while it is being made; see below for what a stopped run left.
-        exec {lock}>"$scratch/lock"
-        flock "$lock"
-        "$maker" "$scratch/root" "$@" >"$scratch/log" 2>&1 \
-            || { tail -n 40 "$scratch/log"; rm -rf --one-file-system "$scratch"; return 1; }
-        # Another clone that made the same root meanwhile has put it in place.
-        mv -T "$scratch/root" "$root" 2>/dev/null || [ -e "$root/etc/debian_version" ]
-        rm -rf --one-file-system "$scratch"
-        exec {lock}>&-
-    fi
+    [ -e "$root/etc/debian_version" ] \
+        || locked "$cache/$name.lock" "the $name that another run is making in $cache" \
+            make_cached_root "$root" "$name" "$maker" "$@"
     printf -v "$variable" %s "$root"
 }
-# What a run that was stopped while it made a root left: a scratch folder
-# whose lock no process holds any more.
-for scratch in "$cache"/.*-root-*; do
-    [ ! -e "$scratch/lock" ] || flock -n "$scratch/lock" rm -rf --one-file-system "$scratch" || true
-done
+make_cached_root() {
+    local root=$1 name=$2 maker=$3 scratch
+    shift 3
+    [ ! -e "$root/etc/debian_version" ] || return 0
+    # Holding the lock, no root of the name is being made: any scratch folder
+    # of the name is what a run that was stopped left.
+    find "$cache" -mindepth 1 -maxdepth 1 -name ".$name-*" -exec rm -rf --one-file-system {} +
+    echo "Making the $name once, into $root"
+    # Made beside its place in the cache and renamed into it only when
+    # complete: a run that is stopped leaves no half root to be used.
+    scratch=$(mktemp -d "$cache/.$name-XXXXXX")
+    locked "$debs_lock" "$debs_waited" logged "$scratch/log" "$maker" "$scratch/root" "$@" \
+        || { tail -n 40 "$scratch/log"; rm -rf --one-file-system "$scratch"; return 1; }
+    mv -T "$scratch/root" "$root"
+    rm -rf --one-file-system "$scratch"
+}
+
+# logged LOG COMMAND...: the command, its output in LOG.
+logged() {
+    "${@:2}" >"$1" 2>&1
+}
 
 # overlay NAME LOWER: a root whose files are LOWER's, with every change on
 # the tmpfs; prints its path.
@@ -226,13 +244,16 @@ if $check; then
     mkfifo "$pipe"
     exec {package}<>"$pipe"
     rm "$pipe"
+    install_package() {
+        with_downloads "$fresh_root" emulated "$build_lower" -- in_root "$fresh_root" "apt-get update -q &&
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./\$1" "$1" >build-arm64/install.log 2>&1
+    }
     installed() {
         local deb
         read -r -u "$package" deb
         fresh_root=$(overlay fresh "$fresh_lower")
         cp "$deb" "$fresh_root/srv/"
-        with_downloads "$fresh_root" emulated "$build_lower" -- in_root "$fresh_root" "apt-get update -q &&
-            DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./$(basename "$deb")" >build-arm64/install.log 2>&1 \
+        locked "$debs_lock" "$debs_waited" install_package "$(basename "$deb")" \
             || { tail -n 40 build-arm64/install.log; return 1; }
         grep -E '^[0-9]+ upgraded' build-arm64/install.log
     }

@@ -22,13 +22,19 @@ toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 # The Windows Qt keeps the path of the toolchain it was built with: a copy of
 # it in the cache, named by its content, is the same for every clone.
 # So does the file that makes it a unity build (cmake/windows-qt-unity.cmake).
+# Each is written under a name of its own and renamed into place: a process
+# id is no such name, two runs in PID namespaces of their own (CI's) may have
+# the same one.
 cached_by_content() {
     local file=$1 name=$2 copy
     copy=$cache/toolchains/$name-$(sha256sum <"$file" | cut -c1-12).cmake
     if [ ! -f "$copy" ]; then
         mkdir -p "$cache/toolchains"
-        cp "$file" "$copy.$$"
-        mv "$copy.$$" "$copy"
+        local partial
+        partial=$(mktemp "$copy.XXXXXX")
+        cp "$file" "$partial"
+        chmod 644 "$partial"
+        mv "$partial" "$copy"
     fi
     echo "$copy"
 }

@@ -96,9 +96,32 @@ fetch_debian_source() {
     local apt_options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
                        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
                        -o "APT::Sandbox::User=$(id -un)")
-    apt-get "${apt_options[@]}" -q update
-    (cd "$into" && apt-get "${apt_options[@]}" -q --download-only source "$source=$source_version" \
+    locked "$apt.lock" "the source packages that another run is fetching into $apt" \
+        apt-get "${apt_options[@]}" -q update
+    (cd "$into" && locked "$apt.lock" "the source packages that another run is fetching into $apt" \
+         apt-get "${apt_options[@]}" -q --download-only source "$source=$source_version" \
          && dpkg-source --require-strong-checksums -x "${source}_${source_version#*:}.dsc")
+}
+
+# locked LOCK WHAT COMMAND...: runs the command (a function of this shell's
+# as well) holding LOCK, the lock file of one of the cache's shared folders,
+# which two runs of one account, two clones or two CI runs side by side, may
+# not fill or use at once. A run that finds it held says in one line that it
+# waits, for WHAT, and waits its turn. The kernel frees the lock with the
+# last process holding it, however the run ends: nothing stays locked. The
+# command may take other locks, never this one again: it would wait for itself.
+locked() {
+    local lock=$1 what=$2 fd status=0
+    shift 2
+    mkdir -p "$(dirname "$lock")"
+    exec {fd}>"$lock"
+    if ! flock -n "$fd"; then
+        echo "Waiting for $what ($lock)."
+        flock "$fd"
+    fi
+    "$@" || status=$?
+    exec {fd}>&-
+    return "$status"
 }
 
 # What building the calculator and its tests takes.

@@ -26,7 +26,11 @@ if [ "${1:-}" != --inside ]; then
     [ "$(id -u)" -eq 0 ] || { echo "The check of a machine in use makes a /tmp of its own: run it as root." >&2; exit 1; }
     require_packages "${TEST_PACKAGES[@]}" xdotool
     build=$(realpath "$1")
-    exec unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
+    # A network namespace of its own too: X servers are also reached by
+    # abstract socket names, which are the machine's, /tmp or not, so the
+    # machine's own and other runs' servers (those of a test suite beside
+    # this check) would otherwise stand on the numbers it plants its files on.
+    exec unshare --mount --propagation private --pid --fork --kill-child --mount-proc --net \
         "$PWD/scripts/check-machine-in-use.sh" --inside "$build"
 fi
 build=$2
@@ -48,7 +52,7 @@ mv "$stage/destdir/tmp/vesk" "$stage/vesk"
 rm -r "$stage/destdir"
 mkdir -p "$stage/check/scripts" "$stage/check/tests/install"
 cp scripts/xsession.py "$stage/check/scripts/"
-cp tests/install/check_install.py "$stage/check/tests/install/"
+cp tests/install/check_install.py tests/install/xdgmenu.py "$stage/check/tests/install/"
 mount --move "$stage" /tmp
 cd /tmp
 export TMPDIR=/tmp

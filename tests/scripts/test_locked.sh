@@ -37,16 +37,17 @@ for status in 0 1 3; do
 done
 
 # Two runs at once: the second says that it waits, and its command runs only
-# once the first's has ended. The second is seen waiting in the kernel's
-# table of locks (a blocked request, "->", on the lock's inode), or its
-# command is seen to have run.
+# once the first's has ended. The second is seen to have found the lock held
+# (it says so before it waits), or its command is seen to have run. Not in
+# the kernel's table of locks: in a PID namespace, as CI's, that table leaves
+# out a lock whose taker, the flock command, has ended, though the shell
+# that ran it still holds it.
 locked "$lock" "the thing" holds "$scratch/held" >/dev/null &
 pids+=($!)
 read -r _ <"$scratch/held"
 locked "$lock" "the thing" bash -c 'echo "second ran" >>"$1"' second "$scratch/order" >"$scratch/second.out" &
 pids+=($!)
-inode=$(stat -c %i "$lock")
-until grep -qE -- "-> FLOCK .*:$inode " /proc/locks || [ -s "$scratch/order" ]; do
+until [ -s "$scratch/second.out" ] || [ -s "$scratch/order" ]; do
     sleep 0.01
 done
 [ ! -s "$scratch/order" ] || fail "the second run's command ran while the first held the lock"

@@ -29,9 +29,11 @@ TITLE = "Calcul antenne VESK - Orsendil"
 TOOLS = ["desktop-file-validate", "appstreamcli", "Xvfb", "dbus-run-session", "dbus-daemon"]
 # Where a user finds the calculator: each desktop's menu file, the Debian
 # package that has it, and the submenu the entry's categories give there.
-# GNOME's Science is under Education, so it takes both; LXDE's has none.
+# Education, without Science: GNOME's Science takes the entries of both, but
+# LXDE's, from Debian 13 on, every entry of Science, which would then show
+# there twice, under Education too.
 MENUS = [
-    ("GNOME", "/etc/xdg/menus/gnome-applications.menu", "gnome-menus", ["Applications", "Science"]),
+    ("GNOME", "/etc/xdg/menus/gnome-applications.menu", "gnome-menus", ["Applications", "Education"]),
     ("LXDE", "/etc/xdg/menus/lxde-applications.menu", "lxmenu-data", ["Applications", "Education"]),
 ]
 # The menu specification's additional category for amateur radio.

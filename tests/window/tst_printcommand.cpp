@@ -147,7 +147,10 @@ void TestPrintCommand::savesTheProposedFile()
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QAction *print = menu->findChild<QAction *>(QStringLiteral("imprimer"));
         QVERIFY(print);
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(print).center());
+        // Chosen as from the keyboard, the command highlighted and Return
+        // pressed: Qt 6.8's menu takes no click this soon after it opened.
+        menu->setActiveAction(print);
+        QTest::keyClick(menu, Qt::Key_Return);
     } else {
         QTest::keyClick(vesk.focusWidget(), Qt::Key_P, Qt::ControlModifier);
     }

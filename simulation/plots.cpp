@@ -235,7 +235,7 @@ Description SwrPlot(const Sweep &sweep, double designFrequencyMHz, const std::st
                                         {kSwrLeft, kSwrBottom}, {kSwrLeft, kSwrTop}},
                                        Role::Axis});
     plot.add(Line{{x(designFrequencyMHz), kSwrTop}, {x(designFrequencyMHz), kSwrBottom}, Role::Design});
-    const std::string design = FrenchDecimal(designFrequencyMHz, decimalsOf(frequencyStep) + 1);
+    const std::string design = FrenchNumber(designFrequencyMHz, decimalsOf(frequencyStep) + 2);
     plot.add(Text{{x(designFrequencyMHz) + 4, kSwrTop + 10}, design + " MHz", Anchor::Start, Role::Design});
 
     Polyline curve{{}, Role::Swr};

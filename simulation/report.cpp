@@ -15,12 +15,7 @@ std::string megahertz(double frequencyMHz)
 {
     // The sweep's frequencies fall on hundredths of a MHz at the bands a
     // builder uses; more digits say nothing to them.
-    std::string text = FrenchDecimal(frequencyMHz, 2);
-    while (text.ends_with('0'))
-        text.pop_back();
-    if (text.ends_with(','))
-        text.pop_back();
-    return text + " MHz";
+    return FrenchNumber(frequencyMHz, 2) + " MHz";
 }
 
 std::string ratio(double swr)
@@ -60,6 +55,18 @@ std::string FrenchDecimal(double value, int decimals)
             c = ',';
     }
     return (value < 0 && !zero ? std::string(kMinus) : std::string()) + text;
+}
+
+std::string FrenchNumber(double value, int decimals)
+{
+    std::string text = FrenchDecimal(value, decimals);
+    if (text.find(',') != std::string::npos) {
+        while (text.ends_with('0'))
+            text.pop_back();
+        if (text.ends_with(','))
+            text.pop_back();
+    }
+    return text;
 }
 
 std::vector<FigureLine> FigureLines(const Figures &figures, const DeckSettings &settings, Feed feed)

@@ -14,6 +14,10 @@ namespace simulation {
 // rounds to zero.
 std::string FrenchDecimal(double value, int decimals);
 
+// The same with at most `decimals` digits after the comma, and none that
+// ends it with a zero: "6", "6,5".
+std::string FrenchNumber(double value, int decimals);
+
 // One figure of a simulation as the window and the page show it.
 struct FigureLine
 {

@@ -64,6 +64,7 @@ bool NecRunner::isRunning() const
 
 void NecRunner::cancel()
 {
+    ++m_generation;
     m_limit->stop();
     if (m_process) {
         // Killed and reaped before its folder goes, so that nothing of it
@@ -83,13 +84,8 @@ void NecRunner::run(const std::string &deck)
     cancel();
     const QString program = m_engine.program.isEmpty() ? nec2cProgram() : m_engine.program;
     if (program.isEmpty() || !QFileInfo(program).isFile()) {
-        // Reported from the event loop, as a run's end is.
-        QTimer::singleShot(0, this, [this, name = m_engine.program.isEmpty() ? nec2cProgramName() : program] {
-            emit finished({QStringLiteral("Le programme de simulation %1 est introuvable : sans lui, rien n'est "
-                                          "simulé.")
-                               .arg(name),
-                           {}});
-        });
+        reportLater(QStringLiteral("Le programme de simulation %1 est introuvable : sans lui, rien n'est simulé.")
+                        .arg(m_engine.program.isEmpty() ? nec2cProgramName() : program));
         return;
     }
     m_folder = std::make_unique<QTemporaryDir>();
@@ -98,9 +94,7 @@ void NecRunner::run(const std::string &deck)
         || file.write(deck.data(), qint64(deck.size())) != qint64(deck.size()) || !file.flush()) {
         const QString why = m_folder->isValid() ? file.errorString() : m_folder->errorString();
         m_folder.reset();
-        QTimer::singleShot(0, this, [this, why] {
-            emit finished({QStringLiteral("Le modèle n'a pas pu être écrit pour nec2c : %1.").arg(why), {}});
-        });
+        reportLater(QStringLiteral("Le modèle n'a pas pu être écrit pour nec2c : %1.").arg(why));
         return;
     }
     file.close();
@@ -146,6 +140,14 @@ void NecRunner::done()
                              .arg(QString::fromStdString(result.output.message));
     }
     emit finished(result);
+}
+
+void NecRunner::reportLater(const QString &failure)
+{
+    QTimer::singleShot(0, this, [this, failure, generation = m_generation] {
+        if (generation == m_generation)
+            emit finished({failure, {}});
+    });
 }
 
 void NecRunner::report(const QString &failure)

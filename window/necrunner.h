@@ -62,9 +62,15 @@ signals:
 private:
     void report(const QString &failure);
     void done();
+    // Reports a failure found before nec2c starts, from the event loop as a
+    // run's end is, unless another run or cancel() came first.
+    void reportLater(const QString &failure);
 
     NecEngine m_engine;
     std::unique_ptr<QTemporaryDir> m_folder;
     QProcess *m_process = nullptr;
     QTimer *m_limit;
+    // Counts the runs and cancellations, so that a report of an older run
+    // is known.
+    unsigned m_generation = 0;
 };

@@ -160,6 +160,8 @@ private slots:
     void modelLimitsRunNothing();
     void newCalculation_data();
     void newCalculation();
+    void newRequestReplacesTheOld_data();
+    void newRequestReplacesTheOld();
     void exportsTheSimulatedDeck();
 
 private:
@@ -455,6 +457,37 @@ void TestSimulationWindow::newCalculation()
     QVERIFY2(::status(window).startsWith(status), qPrintable(::status(window)));
     QCOMPARE(figureTexts(window), coreFigureTexts(432, 6, Feed::Dipole));
     QVERIFY(figureTexts(window) != at144);
+}
+
+void TestSimulationWindow::newRequestReplacesTheOld_data()
+{
+    QTest::addColumn<QByteArray>("script"); // of the first run's nec2c; none: no program
+
+    QTest::newRow("after a missing nec2c, not yet told") << QByteArray();
+    QTest::newRow("during a run that would never end") << QByteArray("exec sleep 600");
+}
+
+void TestSimulationWindow::newRequestReplacesTheOld()
+{
+    QFETCH(QByteArray, script);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    Vesk vesk;
+    vesk.setLocale(QLocale(QLocale::French, QLocale::France));
+    vesk.setSimulationEngine(
+        {script.isNull() ? QStringLiteral("/nonexistent/nec2c") : fakeProgram(folder, "nec2c", script), 20000});
+    vesk.show();
+    calculate(vesk, QStringLiteral("144"));
+    vesk.simulate();
+    SimulationWindow *window = simulationOf(vesk);
+    // Return at once, with Debian's nec2c: only its run is told.
+    vesk.setSimulationEngine({});
+    auto *box = in<QLineEdit>(window, "diametre");
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), kRunWait);
+    QVERIFY2(::status(window).startsWith("Antenne de 144 MHz"), qPrintable(::status(window)));
+    QCOMPARE(figureTexts(window), coreFigureTexts(144, 6, Feed::Dipole));
 }
 
 void TestSimulationWindow::exportsTheSimulatedDeck()

@@ -13,8 +13,6 @@ using namespace plot;
 
 namespace {
 
-constexpr std::string_view kMinus = "\u2212";
-
 // The polar plot's box: the circle of 0 dB, and room below it for the legend.
 constexpr double kPolarWidth = 360;
 constexpr double kPolarHeight = 400;

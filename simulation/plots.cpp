@@ -14,15 +14,15 @@ using namespace plot;
 namespace {
 
 // The polar plot's box: the circle of 0 dB, and room below it for the legend.
-constexpr double kPolarWidth = 360;
-constexpr double kPolarHeight = 400;
-constexpr Point kPolarCentre{180, 180};
+constexpr double kPolarWidth = kPolarPlotSize.x;
+constexpr double kPolarHeight = kPolarPlotSize.y;
+constexpr Point kPolarCentre{200, 180};
 constexpr double kPolarRadius = 140;
 constexpr int kSpokeDegrees = 30;
 
 // The SWR plot's box and the frame of its curve inside it.
-constexpr double kSwrWidth = 400;
-constexpr double kSwrHeight = 260;
+constexpr double kSwrWidth = kSwrPlotSize.x;
+constexpr double kSwrHeight = kSwrPlotSize.y;
 constexpr double kSwrLeft = 50;
 constexpr double kSwrRight = 385;
 constexpr double kSwrTop = 28;
@@ -165,10 +165,10 @@ Description PolarPlot(const Pattern &ePlane, const Pattern &hPlane)
     }
 
     const double legend = kPolarHeight - 20;
-    plot.add(Line{{70, legend}, {100, legend}, Role::EPlane});
-    plot.add(Text{{106, legend}, "Plan E (des éléments)", Anchor::Start, Role::Label});
-    plot.add(Line{{70, legend - 18}, {100, legend - 18}, Role::HPlane});
-    plot.add(Text{{106, legend - 18}, "Plan H (à travers les éléments)", Anchor::Start, Role::Label});
+    plot.add(Line{{90, legend}, {120, legend}, Role::EPlane});
+    plot.add(Text{{126, legend}, "Plan E (des éléments)", Anchor::Start, Role::Label});
+    plot.add(Line{{90, legend - 18}, {120, legend - 18}, Role::HPlane});
+    plot.add(Text{{126, legend - 18}, "Plan H (à travers les éléments)", Anchor::Start, Role::Label});
 
     plot.summary = "Avant en haut, gain sous le maximum tous les 30\u00B0. Plan E : " + spokeGains(e, maximum)
                    + ". Plan H : " + spokeGains(h, maximum) + ".";

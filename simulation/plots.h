@@ -99,6 +99,11 @@ struct Description
 
 } // namespace plot
 
+// The boxes of the two plots, which a painter may reserve before it has
+// either.
+inline constexpr plot::Point kPolarPlotSize{400, 400};
+inline constexpr plot::Point kSwrPlotSize{400, 260};
+
 // The rings of the polar plot, in dB below the maximum.
 inline constexpr int kPolarRingsDb[] = {0, -10, -20, -30};
 // Where its centre lies: gains this far below the maximum and lower.

@@ -70,16 +70,16 @@ struct Painter
 
 } // namespace
 
-PlotView::PlotView(const QString &objectName, double width, double height, QWidget *parent)
+PlotView::PlotView(const QString &objectName, Point size, QWidget *parent)
     : QWidget(parent)
-    , m_size(int(width), int(height))
+    , m_size(int(size.x), int(size.y))
 {
     setObjectName(objectName);
     accessibility::describeImage(this);
     // Reached by Tab, so that a screen reader's user hears it.
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    setMinimumSize(m_size * 0.75);
+    setMinimumSize(m_size / 2);
 }
 
 void PlotView::setPlot(Description plot)

@@ -13,7 +13,8 @@ class PlotView : public QWidget
     Q_OBJECT
 
 public:
-    PlotView(const QString &objectName, double width, double height, QWidget *parent);
+    // `size` is the plot's box, which the widget asks for.
+    PlotView(const QString &objectName, simulation::plot::Point size, QWidget *parent);
 
     void setPlot(simulation::plot::Description plot);
     // Nothing drawn; the name says what will be.

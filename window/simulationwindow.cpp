@@ -72,8 +72,8 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     , m_status(new QLabel(this))
     , m_working(new QProgressBar(this))
     , m_advice(new QLabel(this))
-    , m_polar(new PlotView(QStringLiteral("diagrammePolaire"), 360, 400, this))
-    , m_swr(new PlotView(QStringLiteral("courbeRos"), 400, 260, this))
+    , m_polar(new PlotView(QStringLiteral("diagrammePolaire"), kPolarPlotSize, this))
+    , m_swr(new PlotView(QStringLiteral("courbeRos"), kSwrPlotSize, this))
     , m_workSign(new QTimer(this))
 {
     setObjectName(QStringLiteral("simulation"));
@@ -143,8 +143,8 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     top->addLayout(inputs, 1);
     top->addLayout(figures, 1);
     auto *plots = new QHBoxLayout;
-    plots->addWidget(m_polar, 360);
-    plots->addWidget(m_swr, 400);
+    plots->addWidget(m_polar, int(kPolarPlotSize.x));
+    plots->addWidget(m_swr, int(kSwrPlotSize.x));
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_status);

@@ -127,13 +127,13 @@ Style plot::RoleStyle(Role role)
     case Role::Label:
         return {"#303030", 0, false};
     case Role::EPlane:
-        return {"#C0392B", 2, false};
+        return {"#E04030", 2, false};
     case Role::HPlane:
-        return {"#1F5FBF", 2, true};
+        return {"#3070E0", 2, true};
     case Role::Swr:
-        return {"#1F5FBF", 2, false};
+        return {"#3070E0", 2, false};
     case Role::Design:
-        return {"#C0392B", 1.5, true};
+        return {"#E04030", 1.5, true};
     }
     return {"#000000", 1, false};
 }

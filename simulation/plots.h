@@ -77,7 +77,8 @@ struct Style
     bool dashed;
 };
 
-// The colours read on a light background and on a dark one alike.
+// The curves' colours, of a relative luminance between 0.17 and 0.30, contrast
+// at least 3:1 with a white background and with a dark one alike.
 Style RoleStyle(Role role);
 
 // The height of a text in the box's units.

@@ -69,10 +69,11 @@ QString status(const SimulationWindow *window)
 
 // What the core says of the beam, run through nec2c by the tests' own
 // helper.
-QStringList coreFigureTexts(double frequency, double diameter, Feed feed)
+QStringList coreFigureTexts(double frequency, double diameter, Feed feed, double sweepSpan = DeckSettings().sweepSpan)
 {
     DeckSettings settings;
     settings.frequencyMHz = frequency;
+    settings.sweepSpan = sweepSpan;
     const Deck deck = WriteDeck(BeamGeometry(ComputeDimensions(frequency), diameter), settings);
     const NecRun run = RunNec2c(deck.text);
     if (!run.failure.isEmpty())
@@ -163,6 +164,8 @@ private slots:
     void newRequestReplacesTheOld_data();
     void newRequestReplacesTheOld();
     void exportsTheSimulatedDeck();
+    void widensTheSweepToHoldTheLowest_data();
+    void widensTheSweepToHoldTheLowest();
 
 private:
     std::unique_ptr<FontScope> m_font;
@@ -514,6 +517,50 @@ void TestSimulationWindow::exportsTheSimulatedDeck()
     DeckSettings settings;
     settings.frequencyMHz = 144.5;
     QCOMPARE(deck.readAll().toStdString(), WriteDeck(BeamGeometry(ComputeDimensions(144.5), 6), settings).text);
+}
+
+void TestSimulationWindow::widensTheSweepToHoldTheLowest_data()
+{
+    QTest::addColumn<QString>("frequency");
+    QTest::addColumn<QString>("diameter");
+    QTest::addColumn<double>("span"); // of the sweep shown
+    QTest::addColumn<QString>("plotName");
+
+    QTest::newRow("144 MHz, 6 mm: lowest within 5 %") << "144" << "6" << 0.05 << "de 136,8 à 151,2 MHz";
+    // Lowest at the first frequency of a 5 % sweep; within 10 %.
+    QTest::newRow("432 MHz, 10 mm: lowest beyond 5 %") << "432" << "10" << 0.1 << "de 388,8 à 475,2 MHz";
+}
+
+void TestSimulationWindow::widensTheSweepToHoldTheLowest()
+{
+    QFETCH(QString, frequency);
+    QFETCH(QString, diameter);
+    QFETCH(double, span);
+    QFETCH(QString, plotName);
+
+    Vesk vesk;
+    vesk.show();
+    calculate(vesk, frequency);
+    vesk.simulate();
+    SimulationWindow *window = simulationOf(vesk);
+    auto *box = in<QLineEdit>(window, "diametre");
+    box->setText(diameter);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), kRunWait);
+    QCOMPARE(figureTexts(window), coreFigureTexts(leadingNumber(frequency), leadingNumber(diameter), Feed::Dipole, span));
+    const QString name = in<QWidget>(window, "courbeRos")->accessibleName();
+    QVERIFY2(name.endsWith(plotName), qPrintable(name));
+    // The deck exported is the one whose sweep is shown.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(window->exportModelTo(folder.filePath(QStringLiteral("beam.nec"))));
+    QFile deck(folder.filePath(QStringLiteral("beam.nec")));
+    QVERIFY(deck.open(QIODevice::ReadOnly));
+    DeckSettings settings;
+    settings.frequencyMHz = leadingNumber(frequency);
+    settings.sweepSpan = span;
+    QCOMPARE(deck.readAll().toStdString(),
+             WriteDeck(BeamGeometry(ComputeDimensions(settings.frequencyMHz), leadingNumber(diameter)), settings).text);
 }
 
 // A home of the test's own for the documents folder that the export

@@ -62,6 +62,8 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6; do
     grep -q -x -e "$library" -e "${library}t64" <<<"$versioned" \
         || fail "$library is not among the computed dependencies"
 done
+# And the program that the simulation runs.
+tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ .*//' | grep -qx nec2c || fail "nec2c is not a dependency"
 
 scratch=$(mktemp -d)
 trap 'rm -rf --one-file-system "$scratch"' EXIT

@@ -126,8 +126,9 @@ locked() {
 
 # What building the calculator and its tests takes.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev)
-# And running it: Qt's own texts (the edit menu, the print dialog) in French.
-RUN_PACKAGES=("${BUILD_PACKAGES[@]}" qt6-translations-l10n)
+# And running it: Qt's own texts (the edit menu, the print dialog) in French,
+# and the NEC-2 engine that simulates the antenna.
+RUN_PACKAGES=("${BUILD_PACKAGES[@]}" qt6-translations-l10n nec2c)
 # And running the tests: the window tests lay the window out in DejaVu Sans;
 # the number tests make a French C locale from the sources in locales; the
 # installation test validates the desktop files, finds the entry's place in

@@ -20,7 +20,7 @@ class Described : public QObject
     Q_OBJECT
 
 public:
-    enum class As { Window, ResultField };
+    enum class As { Window, ResultField, Image };
 
     Described(QWidget *widget, As as)
         : QObject(widget)
@@ -147,6 +147,8 @@ QAccessibleInterface *describe(const QString &, QObject *object)
         return new Window(static_cast<QWidget *>(object));
     case Described::As::ResultField:
         return new ResultField(static_cast<QLabel *>(object));
+    case Described::As::Image:
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
     }
     return nullptr;
 }
@@ -166,6 +168,11 @@ void describeWindow(QWidget *window)
 void describeResultField(QLabel *label)
 {
     new Described(label, Described::As::ResultField);
+}
+
+void describeImage(QWidget *widget)
+{
+    new Described(widget, Described::As::Image);
 }
 
 namespace {

@@ -31,6 +31,10 @@ void describeWindow(QWidget *window);
 // text, to be read by character. Call it before the label is given a name.
 void describeResultField(QLabel *label);
 
+// Describes the widget as an image, whose accessible name says what it
+// shows and whose accessible description holds its figures as text.
+void describeImage(QWidget *widget);
+
 // The order in which the eye reads controls at these places, as indexes
 // into them: line by line from the top, each line from the left. The order
 // in which they were made says what lies above what, not how they read.

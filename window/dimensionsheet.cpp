@@ -100,6 +100,11 @@ QString sheetHtml(const DimensionSheet &sheet)
 
 QString sheetFileName(const DimensionSheet &sheet)
 {
+    return antennaFileName(sheet.frequency.value, u"pdf");
+}
+
+QString antennaFileName(const QString &value, QStringView extension)
+{
     // Only what every file system takes: the decimal separator, whatever it
     // is, becomes a hyphen, and so does each half of a character outside the
     // Basic Multilingual Plane. Before the first "Calculer" the frequency is
@@ -108,10 +113,9 @@ QString sheetFileName(const DimensionSheet &sheet)
     // bytes each.
     constexpr qsizetype kLongestFrequency = 32;
     QString frequency;
-    for (const QChar c : QStringView(sheet.frequency.value).first(
-             std::min(sheet.frequency.value.size(), kLongestFrequency)))
+    for (const QChar c : QStringView(value).first(std::min(value.size(), kLongestFrequency)))
         frequency += c.isLetterOrNumber() ? c : u'-';
-    return QStringLiteral("antenne-%1-MHz.pdf").arg(frequency);
+    return QStringLiteral("antenne-%1-MHz.%2").arg(frequency, extension);
 }
 
 void paintSheetPicture(QPainter *painter, const QRectF &target, const DimensionSheet &sheet)

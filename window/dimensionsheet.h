@@ -55,6 +55,10 @@ QString sheetHtml(const DimensionSheet &sheet);
 // The name of the PDF file a sheet is saved as: after its frequency.
 QString sheetFileName(const DimensionSheet &sheet);
 
+// The name of a file of the antenna of that frequency, as the calculator
+// wrote it, with that extension: "antenne-144-MHz.nec".
+QString antennaFileName(const QString &frequency, QStringView extension);
+
 // Draws the picture with the result fields over it, as the window shows
 // them, at the scale at which the part of the window the picture covers
 // fills the rectangle, by the same widgets as the window's.

@@ -17,10 +17,11 @@
 #include <QStandardPaths>
 #include <QWidget>
 
-SheetCommands::SheetCommands(QWidget *window, std::function<DimensionSheet()> sheet)
+SheetCommands::SheetCommands(QWidget *window, std::function<DimensionSheet()> sheet, std::function<void()> simulate)
     : QObject(window)
     , m_window(window)
     , m_sheet(std::move(sheet))
+    , m_simulate(std::move(simulate))
     , m_menu(new QMenu(window))
 {
     m_menu->setObjectName(QStringLiteral("menuDimensions"));
@@ -32,8 +33,13 @@ SheetCommands::SheetCommands(QWidget *window, std::function<DimensionSheet()> sh
     auto *print = m_menu->addAction(QStringLiteral("Imprimer…"), this, &SheetCommands::print);
     print->setObjectName(QStringLiteral("imprimer"));
     print->setShortcut(QKeySequence::Print);
+    // F5, which nothing else in the window takes, where the focus may be in
+    // the frequency box: its own keys all hold Ctrl.
+    auto *simulation = m_menu->addAction(QStringLiteral("Simuler l'antenne…"), this, [this] { m_simulate(); });
+    simulation->setObjectName(QStringLiteral("simuler"));
+    simulation->setShortcut(QKeySequence(Qt::Key_F5));
     // Their keys work wherever the focus is in the window.
-    for (QAction *action : {copy, print}) {
+    for (QAction *action : {copy, print, simulation}) {
         action->setShortcutContext(Qt::WindowShortcut);
         window->addAction(action);
     }

@@ -3,7 +3,9 @@
 
 #include "accessibility.h"
 #include "screenfit.h"
+#include "numbertext.h"
 #include "sheetcommands.h"
+#include "simulationwindow.h"
 
 #include <QLocale>
 
@@ -38,7 +40,7 @@ Vesk::Vesk(QWidget *parent)
     setWindowTitle(kWindowTitle.toString());
     m_controls.widget<indexOf(u"Freq")>()->setFocus();
 
-    new SheetCommands(this, [this] { return dimensionSheet(); });
+    new SheetCommands(this, [this] { return dimensionSheet(); }, [this] { simulate(); });
     connect(m_controls.widget<indexOf(u"Command1")>(), &QPushButton::clicked, this, &Vesk::calculate);
     connect(m_controls.widget<indexOf(u"Command2")>(), &QPushButton::clicked, this, &QWidget::close);
 }
@@ -53,13 +55,44 @@ DimensionSheet Vesk::dimensionSheet() const
     return ::dimensionSheet(m_shown.value_or(beforeCalculating(m_controls.widget<indexOf(u"Freq")>()->text())));
 }
 
+void Vesk::setSimulationEngine(const NecEngine &engine)
+{
+    m_engine = engine;
+    if (m_simulation)
+        m_simulation->setEngine(engine);
+}
+
+std::optional<SimulatedAntenna> Vesk::simulatedAntenna() const
+{
+    if (!m_shown)
+        return std::nullopt;
+    // As "Calculer" read the box: no antenna where it gave zeros.
+    const double frequency = leadingNumber(m_calculatedText);
+    if (!(frequency > 0))
+        return std::nullopt;
+    return SimulatedAntenna{frequency, m_shown->frequency};
+}
+
+void Vesk::simulate()
+{
+    if (!m_simulation) {
+        m_simulation = new SimulationWindow(this, m_engine);
+        m_simulation->setAntenna(simulatedAntenna());
+    }
+    m_simulation->open();
+}
+
 void Vesk::calculate()
 {
-    m_shown = ::calculate(m_controls.widget<indexOf(u"Freq")>()->text(), locale());
+    m_calculatedText = m_controls.widget<indexOf(u"Freq")>()->text();
+    m_shown = ::calculate(m_calculatedText, locale());
     for (std::size_t i = 0; i < m_results.size(); ++i)
         m_results[i]->setText(m_shown->dimensions[i]);
     // A screen reader speaks no change of a field it is not on: the total,
     // with its caption, tells its user that the results came.
     m_announcer->announce(m_controls.widget<indexOf(u"Label1")>()->text() + u' '
                           + accessibility::withUnit(m_shown->dimensions.back()));
+    // The simulation is of the antenna last calculated.
+    if (m_simulation)
+        m_simulation->setAntenna(simulatedAntenna());
 }

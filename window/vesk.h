@@ -4,6 +4,7 @@
 #include "calculation.h"
 #include "controlwidgets.h"
 #include "dimensionsheet.h"
+#include "necrunner.h"
 
 #include <QWidget>
 
@@ -14,6 +15,8 @@ namespace accessibility {
 class Announcer;
 }
 class ScreenFit;
+class SimulationWindow;
+struct SimulatedAntenna;
 
 // The calculator's one window: the frequency box, "Calculer" and "Quitter",
 // and the twelve result fields laid over the picture of the antenna.
@@ -33,8 +36,15 @@ public:
     // the frequency box's text and the fields' first values).
     DimensionSheet dimensionSheet() const;
 
+    // The nec2c that the simulation runs, and its time limit, from the next
+    // simulation on.
+    void setSimulationEngine(const NecEngine &engine);
+    // Opens the simulation of the antenna last calculated.
+    void simulate();
+
 private:
     void calculate();
+    std::optional<SimulatedAntenna> simulatedAntenna() const;
 
     controls::ControlWidgets m_controls;
     ScreenFit *m_fit;
@@ -42,4 +52,9 @@ private:
     std::array<QLabel *, kResultControls.size()> m_results;
     // What the last "Calculer" gave, which the fields show; none before.
     std::optional<Calculation> m_shown;
+    // The frequency box's text that the last "Calculer" read.
+    QString m_calculatedText;
+    NecEngine m_engine;
+    // Made when first asked for.
+    SimulationWindow *m_simulation = nullptr;
 };

@@ -178,7 +178,7 @@ void TestDimensionSheet::offersTheMenuOverTheWindow()
         if (!action->isSeparator())
             items << action->text() + u'|' + action->shortcut().toString(QKeySequence::PortableText);
     }
-    const QStringList ourItems{"Copier les dimensions|Ctrl+Shift+C", "Imprimer…|Ctrl+P"};
+    const QStringList ourItems{"Copier les dimensions|Ctrl+Shift+C", "Imprimer…|Ctrl+P", "Simuler l'antenne…|F5"};
     if (ours) {
         QCOMPARE(items, ourItems);
         // Opened from the keyboard, on its first item.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "vesk.h"
 
+#include "testhome.h"
 #include "typecalculate.h"
 
 #include <QApplication>
@@ -174,15 +175,9 @@ void TestPrintCommand::savesTheProposedFile()
 // found: none that the machine has can be printed on.
 int main(int argc, char *argv[])
 {
-    const QByteArray home = VESK_TEST_HOME;
-    qputenv("HOME", home);
-    qputenv("XDG_CONFIG_HOME", home + "/.config");
-    qputenv("XDG_DATA_HOME", home + "/.local/share");
-    qputenv("XDG_CACHE_HOME", home + "/.cache");
-    qputenv("CUPS_SERVER", home + "/no-cups-server");
     // French regional settings, paper among them.
-    qputenv("LOCPATH", VESK_TEST_LOCALES);
-    qputenv("LC_ALL", "fr_FR.UTF-8");
+    useTestHome(VESK_TEST_HOME, VESK_TEST_LOCALES);
+    qputenv("CUPS_SERVER", VESK_TEST_HOME "/no-cups-server");
     QApplication application(argc, argv);
     TestPrintCommand test;
     return QTest::qExec(&test, argc, argv);

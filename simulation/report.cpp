@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "report.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+namespace simulation {
+
+namespace {
+
+constexpr std::string_view kMinus = "\u2212";
+
+std::string megahertz(double frequencyMHz)
+{
+    // The sweep's frequencies fall on hundredths of a MHz at the bands a
+    // builder uses; more digits say nothing to them.
+    return FrenchNumber(frequencyMHz, 2) + " MHz";
+}
+
+std::string ratio(double swr)
+{
+    return std::isfinite(swr) ? FrenchDecimal(swr, 2) : std::string("infini");
+}
+
+std::string impedance(std::complex<double> ohms)
+{
+    const double reactance = std::round(ohms.imag() * 10) / 10;
+    return FrenchDecimal(ohms.real(), 1) + (reactance < 0 ? " " + std::string(kMinus) + " j" : " + j")
+           + FrenchDecimal(std::fabs(reactance), 1) + " \u03A9";
+}
+
+std::string beamwidth(const std::optional<double> &degrees)
+{
+    return degrees ? FrenchDecimal(*degrees, 0) + "\u00B0" : std::string("non définie");
+}
+
+std::string percent(double fraction)
+{
+    return FrenchDecimal(fraction * 100, 1) + " %";
+}
+
+} // namespace
+
+std::string FrenchDecimal(double value, int decimals)
+{
+    std::array<char, 64> buffer{};
+    const double magnitude = std::fabs(value);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
+                                      std::chars_format::fixed, decimals);
+    std::string text(buffer.data(), result.ptr);
+    const bool zero = text.find_first_not_of("0.") == std::string::npos;
+    for (char &c : text) {
+        if (c == '.')
+            c = ',';
+    }
+    return (value < 0 && !zero ? std::string(kMinus) : std::string()) + text;
+}
+
+std::string FrenchNumber(double value, int decimals)
+{
+    std::string text = FrenchDecimal(value, decimals);
+    if (text.find(',') != std::string::npos) {
+        while (text.ends_with('0'))
+            text.pop_back();
+        if (text.ends_with(','))
+            text.pop_back();
+    }
+    return text;
+}
+
+std::vector<FigureLine> FigureLines(const Figures &figures, const DeckSettings &settings, Feed feed)
+{
+    const double f = settings.frequencyMHz;
+    const std::string line = FrenchDecimal(ReferenceImpedanceOhms(feed), 0) + " \u03A9";
+    const std::string near = FrenchDecimal(settings.nearOffset * 100, 0) + " %";
+    return {
+        {"Gain avant", FrenchDecimal(figures.forwardGainDbi, 2) + " dBi"},
+        {"Rapport avant/arrière",
+         std::isfinite(figures.frontToBackDb) ? FrenchDecimal(figures.frontToBackDb, 1) + " dB" : "infini"},
+        {"Impédance", impedance(figures.feedImpedanceOhms)},
+        {"ROS sur " + line + " à " + megahertz(f), ratio(figures.standingWaveRatio)},
+        {"ROS à " + megahertz(f * (1 - settings.nearOffset)) + " (" + std::string(kMinus) + near + ")",
+         ratio(figures.standingWaveRatioBelow)},
+        {"ROS à " + megahertz(f * (1 + settings.nearOffset)) + " (+" + near + ")",
+         ratio(figures.standingWaveRatioAbove)},
+        {"ROS le plus bas", ratio(figures.bestStandingWaveRatio) + " à " + megahertz(figures.bestFrequencyMHz)},
+        {"Ouverture à " + std::string(kMinus) + "3 dB, plan E", beamwidth(figures.beamwidthEDegrees)},
+        {"Ouverture à " + std::string(kMinus) + "3 dB, plan H", beamwidth(figures.beamwidthHDegrees)},
+    };
+}
+
+std::vector<std::string> Advice(const Figures &figures, const DeckSettings &settings, Feed feed)
+{
+    std::vector<std::string> sentences;
+    const std::string line = FrenchDecimal(ReferenceImpedanceOhms(feed), 0) + " \u03A9";
+    if (!(figures.standingWaveRatio < kMatchedStandingWaveRatio))
+        sentences.push_back("L'impédance de " + impedance(figures.feedImpedanceOhms) + " ne convient pas au câble de "
+                            + line + " (ROS de " + ratio(figures.standingWaveRatio)
+                            + ") : il faut un dispositif d'adaptation entre l'antenne et le câble.");
+    const double offset = (figures.bestFrequencyMHz - settings.frequencyMHz) / settings.frequencyMHz;
+    if (std::fabs(offset) > kBestMatchOffset)
+        sentences.push_back("Le meilleur accord est à " + megahertz(figures.bestFrequencyMHz) + ", "
+                            + percent(std::fabs(offset)) + (offset < 0 ? " au-dessous" : " au-dessus")
+                            + " de la fréquence de travail.");
+    if (figures.frontToBackDb < kPoorFrontToBackDb)
+        sentences.push_back("Le rapport avant/arrière est faible avec ce diamètre (" + FrenchDecimal(figures.frontToBackDb, 1)
+                            + " dB) : avec les mêmes dimensions, des éléments plus fins le relèvent.");
+    return sentences;
+}
+
+std::string ModelLimitSentence(ModelLimit limit)
+{
+    switch (limit) {
+    case ModelLimit::None:
+        return {};
+    case ModelLimit::InvalidInput:
+        return "Il faut un diamètre et une fréquence supérieurs à 0 pour simuler l'antenne.";
+    case ModelLimit::DiameterAgainstSegment:
+        return "Le diamètre est trop grand devant la longueur des segments du modèle : NEC-2 ne peut pas simuler ces éléments.";
+    case ModelLimit::DiameterAgainstSpacing:
+        return "Le diamètre est trop grand devant l'écart entre deux éléments voisins : le modèle de fils fins ne tient plus.";
+    case ModelLimit::DiameterAgainstWavelength:
+        return "Le diamètre est trop grand devant la longueur d'onde : le modèle de fils fins ne tient plus.";
+    case ModelLimit::SegmentAgainstWavelength:
+        return "À cette fréquence, les segments du modèle sont trop longs devant la longueur d'onde : NEC-2 ne peut pas la simuler.";
+    }
+    return {};
+}
+
+} // namespace simulation

@@ -1,0 +1,157 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "necrunner.h"
+
+#include "report.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+
+// nec2c aborts on an input or output path of more than 75 characters, which
+// a temporary folder's full path can reach: it runs in the folder, on these.
+const QString kDeckName = QStringLiteral("deck.nec");
+const QString kOutputName = QStringLiteral("deck.out");
+
+// The last line a program wrote that says something, for its failure.
+QString lastWords(const QByteArray &text)
+{
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    return lines.isEmpty() ? QString() : QString::fromLocal8Bit(lines.last().trimmed());
+}
+
+} // namespace
+
+QString nec2cProgram()
+{
+    const QFileInfo beside(QDir(QCoreApplication::applicationDirPath()), nec2cProgramName());
+    if (beside.isFile() && beside.isExecutable())
+        return beside.absoluteFilePath();
+    return QStandardPaths::findExecutable(nec2cProgramName());
+}
+
+NecRunner::NecRunner(QObject *parent)
+    : QObject(parent)
+    , m_limit(new QTimer(this))
+{
+    m_limit->setSingleShot(true);
+    connect(m_limit, &QTimer::timeout, this, [this] {
+        report(QStringLiteral("nec2c n'a pas fini en %1 s : la simulation est abandonnée.")
+                   .arg(QString::fromStdString(simulation::FrenchNumber(m_engine.timeLimitMilliseconds / 1000.0, 3))));
+    });
+}
+
+NecRunner::~NecRunner()
+{
+    cancel();
+}
+
+void NecRunner::setEngine(const NecEngine &engine)
+{
+    m_engine = engine;
+}
+
+bool NecRunner::isRunning() const
+{
+    return m_process != nullptr;
+}
+
+void NecRunner::cancel()
+{
+    ++m_generation;
+    m_limit->stop();
+    if (m_process) {
+        // Killed and reaped before its folder goes, so that nothing of it
+        // outlives the run: a kill ends it at once.
+        m_process->disconnect(this);
+        m_process->kill();
+        m_process->waitForFinished(1000);
+        // Later: this may be within one of its signals.
+        m_process->deleteLater();
+        m_process = nullptr;
+    }
+    m_folder.reset();
+}
+
+void NecRunner::run(const std::string &deck)
+{
+    cancel();
+    const QString program = m_engine.program.isEmpty() ? nec2cProgram() : m_engine.program;
+    if (program.isEmpty() || !QFileInfo(program).isFile()) {
+        reportLater(QStringLiteral("Le programme de simulation %1 est introuvable : sans lui, rien n'est simulé.")
+                        .arg(m_engine.program.isEmpty() ? nec2cProgramName() : program));
+        return;
+    }
+    m_folder = std::make_unique<QTemporaryDir>();
+    QFile file(m_folder->filePath(kDeckName));
+    if (!m_folder->isValid() || !file.open(QIODevice::WriteOnly)
+        || file.write(deck.data(), qint64(deck.size())) != qint64(deck.size()) || !file.flush()) {
+        const QString why = m_folder->isValid() ? file.errorString() : m_folder->errorString();
+        m_folder.reset();
+        reportLater(QStringLiteral("Le modèle n'a pas pu être écrit pour nec2c : %1.").arg(why));
+        return;
+    }
+    file.close();
+
+    m_process = new QProcess(this);
+    m_process->setWorkingDirectory(m_folder->path());
+    m_process->setProcessChannelMode(QProcess::MergedChannels);
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            report(QStringLiteral("nec2c n'a pas pu démarrer : %1.").arg(m_process->errorString()));
+    });
+    connect(m_process, &QProcess::finished, this, [this](int status, QProcess::ExitStatus how) {
+        if (how == QProcess::CrashExit)
+            report(QStringLiteral("nec2c s'est arrêté brutalement pendant la simulation."));
+        else if (status != 0) {
+            const QString words = lastWords(m_process->readAll());
+            report(QStringLiteral("nec2c a échoué (code %1)%2").arg(status).arg(words.isEmpty() ? QStringLiteral(".") : " : " + words));
+        } else
+            done();
+    });
+    m_limit->start(m_engine.timeLimitMilliseconds);
+    m_process->start(program, {QStringLiteral("-i"), kDeckName, QStringLiteral("-o"), kOutputName});
+}
+
+void NecRunner::done()
+{
+    QFile file(m_folder->filePath(kOutputName));
+    if (!file.open(QIODevice::ReadOnly)) {
+        report(QStringLiteral("nec2c n'a rien écrit : %1.").arg(file.errorString()));
+        return;
+    }
+    NecResult result{{}, simulation::ReadNecOutput(file.readAll().toStdString())};
+    file.close();
+    cancel();
+    switch (result.output.error) {
+    case simulation::ReadError::None:
+        break;
+    case simulation::ReadError::RunFailed:
+        result.failure = QStringLiteral("nec2c a échoué : %1").arg(QString::fromStdString(result.output.message));
+        break;
+    default:
+        result.failure = QStringLiteral("La sortie de nec2c n'a pas pu être lue : %1")
+                             .arg(QString::fromStdString(result.output.message));
+    }
+    emit finished(result);
+}
+
+void NecRunner::reportLater(const QString &failure)
+{
+    QTimer::singleShot(0, this, [this, failure, generation = m_generation] {
+        if (generation == m_generation)
+            emit finished({failure, {}});
+    });
+}
+
+void NecRunner::report(const QString &failure)
+{
+    cancel();
+    emit finished({failure, {}});
+}

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "plotview.h"
+
+#include "accessibility.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+using namespace simulation::plot;
+
+namespace {
+
+QPointF toPoint(const Point &point)
+{
+    return {point.x, point.y};
+}
+
+// The grid and texts in the theme's own colours, which keeps them readable
+// on a dark background; the curves in theirs.
+QPen pen(Role role, const QPalette &palette)
+{
+    const Style style = RoleStyle(role);
+    QColor colour(style.colour);
+    if (role == Role::Label || role == Role::Axis)
+        colour = palette.color(QPalette::Text);
+    else if (role == Role::Grid)
+        colour = palette.color(QPalette::Mid);
+    QPen pen(colour, style.width);
+    if (style.dashed)
+        pen.setDashPattern({4, 3});
+    return pen;
+}
+
+struct Painter
+{
+    QPainter &painter;
+    const QPalette &palette;
+
+    void operator()(const Line &line) const
+    {
+        painter.setPen(pen(line.role, palette));
+        painter.drawLine(toPoint(line.from), toPoint(line.to));
+    }
+    void operator()(const Polyline &line) const
+    {
+        painter.setPen(pen(line.role, palette));
+        QPolygonF points;
+        for (const Point &point : line.points)
+            points << toPoint(point);
+        painter.drawPolyline(points);
+    }
+    void operator()(const Circle &circle) const
+    {
+        painter.setPen(pen(circle.role, palette));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(toPoint(circle.centre), circle.radius, circle.radius);
+    }
+    void operator()(const Text &text) const
+    {
+        painter.setPen(pen(text.role, palette));
+        const QString words = QString::fromStdString(text.text);
+        const double width = painter.fontMetrics().horizontalAdvance(words);
+        const double height = painter.fontMetrics().height();
+        const double left = text.anchor == Anchor::Start ? text.at.x
+                            : text.anchor == Anchor::Middle ? text.at.x - width / 2
+                                                             : text.at.x - width;
+        painter.drawText(QRectF(left, text.at.y - height / 2, width, height), Qt::AlignCenter, words);
+    }
+};
+
+} // namespace
+
+PlotView::PlotView(const QString &objectName, Point size, QWidget *parent)
+    : QWidget(parent)
+    , m_size(int(size.x), int(size.y))
+{
+    setObjectName(objectName);
+    accessibility::describeImage(this);
+    // Reached by Tab, so that a screen reader's user hears it.
+    setFocusPolicy(Qt::TabFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(m_size / 2);
+}
+
+void PlotView::setPlot(Description plot)
+{
+    m_plot = std::move(plot);
+    setAccessibleName(QString::fromStdString(m_plot.name));
+    setAccessibleDescription(QString::fromStdString(m_plot.summary));
+    update();
+}
+
+void PlotView::clear(const QString &name)
+{
+    m_plot = {};
+    setAccessibleName(name);
+    setAccessibleDescription({});
+    update();
+}
+
+QSize PlotView::sizeHint() const
+{
+    return m_size;
+}
+
+void PlotView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Base));
+    if (m_plot.width <= 0 || m_plot.height <= 0)
+        return;
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double scale = std::min(width() / m_plot.width, height() / m_plot.height);
+    painter.translate((width() - scale * m_plot.width) / 2, (height() - scale * m_plot.height) / 2);
+    painter.scale(scale, scale);
+    QFont font = this->font();
+    font.setPixelSize(int(kTextSize));
+    painter.setFont(font);
+    for (const Primitive &primitive : m_plot.primitives)
+        std::visit(Painter{painter, palette()}, primitive);
+    if (hasFocus()) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+        painter.drawRect(QRectF(1, 1, m_plot.width - 2, m_plot.height - 2));
+    }
+}

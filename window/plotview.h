@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "plots.h"
+
+#include <QWidget>
+
+// A plot painted from its description, scaled to fit the widget whole, and
+// told to screen readers as an image whose name says what it shows and
+// whose description holds its figures.
+class PlotView : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `size` is the plot's box, which the widget asks for.
+    PlotView(const QString &objectName, simulation::plot::Point size, QWidget *parent);
+
+    void setPlot(simulation::plot::Description plot);
+    // Nothing drawn; the name says what will be.
+    void clear(const QString &name);
+    const simulation::plot::Description &plot() const { return m_plot; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    simulation::plot::Description m_plot;
+    QSize m_size;
+};

@@ -157,47 +157,8 @@ make_fresh_root() {
     emulated "$build_lower" -- in_root "$root" "container=lxc /debootstrap/debootstrap --second-stage"
 }
 
-# cached_root VARIABLE NAME MAKER [ARGUMENT...]: sets VARIABLE to the path of
-# the root that MAKER makes with these arguments, made first into the cache
-# when it is not there. Its name carries a hash of MAKER's text and
-# arguments, so that a changed recipe or package list makes another root.
-cached_root() {
-    local variable=$1 name=$2 maker=$3
-    shift 3
-    local key root scratch lock
-    key=$( { declare -f "$maker"; printf '%s\n' "$@"; } | sha256sum | cut -c1-12)
-    root=$cache/$name-$key
-    if [ ! -e "$root/etc/debian_version" ]; then
-        echo "Making the $name once, into $root"
-        # Made beside its place in the cache and renamed into it only when
-        # complete: a run that is stopped leaves no half root to be used.
-        scratch=$(mktemp -d "$cache/.$name-XXXXXX")
-        # Locked while it is being made; see below for what a stopped run left.
-        exec {lock}>"$scratch/lock"
-        flock "$lock"
-        "$maker" "$scratch/root" "$@" >"$scratch/log" 2>&1 \
-            || { tail -n 40 "$scratch/log"; rm -rf --one-file-system "$scratch"; return 1; }
-        # Another clone that made the same root meanwhile has put it in place.
-        mv -T "$scratch/root" "$root" 2>/dev/null || [ -e "$root/etc/debian_version" ]
-        rm -rf --one-file-system "$scratch"
-        exec {lock}>&-
-    fi
-    printf -v "$variable" %s "$root"
-}
-# What a run that was stopped while it made a root left: a scratch folder
-# whose lock no process holds any more.
-for scratch in "$cache"/.*-root-*; do
-    [ ! -e "$scratch/lock" ] || flock -n "$scratch/lock" rm -rf --one-file-system "$scratch" || true
-done
-
-# overlay NAME LOWER: a root whose files are LOWER's, with every change on
-# the tmpfs; prints its path.
-overlay() {
-    local at=$work/$1
-    mkdir -p "$at/upper" "$at/work" "$at/root"
-    mount -t overlay "vesk-$1" -o "lowerdir=$2,upperdir=$at/upper,workdir=$at/work" "$at/root"
-    echo "$at/root"
-}
+# What a run that was stopped while it made a root left.
+remove_stale_roots
 
 # step NAME COMMAND...: runs the command, and says how long it took.
 step() {

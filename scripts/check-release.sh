@@ -192,8 +192,9 @@ apt_repository() {
     for architecture in "${APT_ARCHITECTURES[@]}"; do
         index=$APT_COMPONENT/binary-$architecture/Packages
         [ -f "$dists/$index" ] || { fail "$1 has no index $index"; return; }
-        grep -qF " $(sha256sum <"$dists/$index" | cut -d' ' -f1) $(stat -c %s "$dists/$index") $index" \
-            <(sed -n '/^SHA256:/,/^[^ ]/p' "$dists/Release") \
+        sed -n '/^SHA256:/,/^[^ ]/p' "$dists/Release" | awk -v sum="$(sha256sum <"$dists/$index" | cut -d' ' -f1)" \
+            -v size="$(stat -c %s "$dists/$index")" -v file="$index" \
+            '$1 == sum && $2 == size && $3 == file { found = 1 } END { exit !found }' \
             || { fail "$1's $index is not the one its Release names"; return; }
         filename=$(awk '/^Filename: / { print $2 }' "$dists/$index")
         [ "$filename" = "pool/$APT_COMPONENT/v/vesk/vesk_${version}_$architecture.deb" ] \

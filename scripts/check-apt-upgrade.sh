@@ -94,7 +94,8 @@ maintainer=$(dpkg-deb -f "$release/vesk_${version}_amd64.deb" Maintainer)
     && build_deb build-deb -DVESK_MAINTAINER="$maintainer") >"$work/next-build.log" 2>&1 \
     || { tail -n 40 "$work/next-build.log"; stop "vesk $next was not built"; }
 mkdir "$work/next"
-cp "$source_tree/build-deb/vesk_${next}_amd64.deb" "$work/next/"
+# Whatever the package is named: the indexes say what apt makes of it.
+cp "$source_tree"/build-deb/*_"${next}"_amd64.deb "$work/next/"
 # with_version DEB VERSION OUT [SED]: DEB with that Version in its control
 # file (and its desktop entry changed by SED, if given), as OUT.
 with_version() {
@@ -241,7 +242,7 @@ upgrade() {
          "in $((SECONDS - begin)) s"
 }
 # The desktop entry that the next version's package holds, for comparing.
-dpkg-deb --fsys-tarfile "$work/next/vesk_${next}_amd64.deb" \
+dpkg-deb --fsys-tarfile "$work/next/"*_amd64.deb \
     | tar -xO ./usr/share/applications/fr.orsendil.Vesk.desktop >"$work/next.desktop"
 for pair in "Debian 12 amd64:bookworm" "Debian 13 amd64:trixie"; do
     upgrade "${pair%%:*}" "${pair##*:}"

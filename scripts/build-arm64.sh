@@ -30,7 +30,12 @@
 # even by SIGKILL; nothing is left to unmount, and what a stopped run was
 # putting in the cache is removed by the next.
 #
-# usage: scripts/build-arm64.sh [--check]     (as root)
+# With --roots, it only makes the two roots in the cache, where they are not
+# yet, and prints their paths on its last line ("roots: BUILD FRESH"), for
+# other checks to run arm64 programs in the fresh root, with the build
+# root's QEMU.
+#
+# usage: scripts/build-arm64.sh [--check | --roots]     (as root)
 # The package's maintainer is DEBFULLNAME and DEBEMAIL, as for Debian's own
 # tools (otherwise packaging/check-deb.sh's stand-in, for a check). The Debian
 # mirror is the first one this machine's apt sources name, or VESK_DEBIAN_MIRROR.
@@ -42,8 +47,8 @@ source scripts/roots.sh
 source_date_epoch
 
 case ${1:-} in
-    "" | --check | --inside) ;;
-    *) echo "usage: scripts/build-arm64.sh [--check]" >&2; exit 2 ;;
+    "" | --check | --roots | --inside) ;;
+    *) echo "usage: scripts/build-arm64.sh [--check | --roots]" >&2; exit 2 ;;
 esac
 if [ "${1:-}" != --inside ]; then
     # The install check's window is shown, typed into and photographed here.
@@ -74,52 +79,6 @@ for package in "${TEST_PACKAGES[@]}"; do
 done
 title="Calcul antenne VESK - Orsendil"
 
-# emulated [ROOT] -- COMMAND...: runs the command in a user namespace of its
-# own, whose user and group ids are the machine's, with a binfmt_misc of its
-# own in which, when ROOT is given, the QEMU that its package installed there
-# runs every aarch64 program, as that package registers it. QEMU is opened
-# at once (binfmt_misc's F flag), so that it runs them in any root.
-emulated() {
-    local registration=""
-    if [ "$1" != -- ]; then
-        # :name:type:offset:magic:mask:interpreter:flags, the interpreter
-        # found in ROOT.
-        registration=$(awk -F: -v root="$1" -v OFS=: '{ $7 = root $7; print }' \
-            "$1/usr/lib/binfmt.d/qemu-aarch64.conf")
-        shift
-    fi
-    shift
-    local fifo mapped pid
-    fifo=$(mktemp -u "$work/mapped-XXXXXX")
-    mkfifo "$fifo"
-    # Open at both ends here, the fifo never blocks this side; the command
-    # inherits it, and closes it once told to go on.
-    exec {mapped}<>"$fifo"
-    rm "$fifo"
-    unshare --user --mount --propagation private -- bash -c '
-        fd=$1
-        read -r -u "$fd" _
-        exec {fd}<&-
-        mount -t binfmt_misc vesk-binfmt /proc/sys/fs/binfmt_misc || {
-            echo "FAIL: no binfmt_misc of its own for a user namespace: that takes Linux 6.7 or later" >&2
-            exit 1
-        }
-        [ -z "$2" ] || echo "$2" >/proc/sys/fs/binfmt_misc/register
-        "${@:3}"' emulated "$mapped" "$registration" "$@" &
-    pid=$!
-    # Once the command is in its namespace, its ids are mapped, one to one,
-    # and it is told to go on.
-    while [ "$(readlink "/proc/$pid/ns/user" 2>/dev/null)" = "$(readlink /proc/self/ns/user)" ]; do
-        sleep 0.01
-    done
-    if [ -e "/proc/$pid" ]; then
-        echo "0 0 4294967295" >"/proc/$pid/uid_map"
-        echo "0 0 4294967295" >"/proc/$pid/gid_map"
-        echo >&"$mapped"
-    fi
-    exec {mapped}>&-
-    wait "$pid"
-}
 export -f emulated in_root
 export work
 
@@ -170,6 +129,11 @@ step() {
 }
 
 step "The build root" cached_root build_lower build-root make_build_root "${BUILD_ROOT_PACKAGES[@]}"
+if [ "${1:-}" = --roots ]; then
+    step "The fresh arm64 root" cached_root fresh_lower fresh-root make_fresh_root
+    echo "roots: $build_lower $fresh_lower"
+    exit 0
+fi
 echo "QEMU: $("$build_lower/usr/bin/qemu-aarch64" --version | head -n 1)"
 build_root=$(overlay build "$build_lower")
 # The checkout, where the build folder and the package are left.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Proves a release's apt repository the way its users take it: on fresh
-# Debian 12 and Debian 13 amd64 roots, the repository served on 127.0.0.1,
+# Debian 12 and Debian 13 amd64 roots, and the fresh Debian 12 arm64 root of
+# scripts/build-arm64.sh under QEMU, the repository served on 127.0.0.1,
 # the README's vesk.sources file (read from README.md itself, its URIs
 # pointed at that server) and the release's key where its Signed-By names
 # it, then:
@@ -58,7 +59,11 @@ mount -t tmpfs -o mode=0700 vesk-upgrade "$work"
 mkdir -p "$cache/debs/partial"
 started=$SECONDS
 title="Calcul antenne VESK - Orsendil"
-export -f in_root
+export -f in_root emulated
+export work
+# How a command runs as root in the root under test: in_root, and for the
+# arm64 root, under the QEMU of the arm64 build root (build_lower).
+runner=(in_root)
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -167,16 +172,15 @@ make_fresh() {
 
 # installed ROOT: the version of vesk that dpkg has installed in ROOT, if any.
 installed() {
-    chroot "$1" dpkg-query -W -f='${db:Status-Abbrev} ${Version}' vesk 2>/dev/null | sed -n 's/^ii  *//p'
+    "${runner[@]}" "$1" "dpkg-query -W -f='\${db:Status-Abbrev} \${Version}' vesk 2>/dev/null || true" \
+        | sed -n 's/^ii  *//p'
 }
 
-# upgrade NAME SUITE: the whole story on a fresh root of SUITE.
+# upgrade NAME LOWER SYSTEM: the whole story on a fresh root, an overlay
+# named SYSTEM of the root LOWER.
 upgrade() {
-    local name=$1 suite=$2 lower root log begin=$SECONDS status
-    log=$logs/$suite.log
-    cached_root lower "fresh-$suite-root" make_fresh "$suite" >>"$log" 2>&1 \
-        || { tail -n 20 "$log"; fail "$name: no fresh root"; return; }
-    root=$(overlay "$suite" "$lower")
+    local name=$1 root log=$logs/$3.log begin=$SECONDS status
+    root=$(overlay "$3" "$2")
     mkdir -p "$root$(dirname "$key_path")"
     cp "$release/vesk-release-key.asc" "$root$key_path"
     printf '%s\n' "$sources" >"$root/etc/apt/sources.list.d/vesk.sources"
@@ -185,7 +189,7 @@ upgrade() {
     # The last command's output alone is also in $work/last.log.
     apt_get() {
         local status=0
-        in_root "$root" "DEBIAN_FRONTEND=noninteractive apt-get -q -y $1" >"$work/last.log" 2>&1 || status=$?
+        "${runner[@]}" "$root" "DEBIAN_FRONTEND=noninteractive apt-get -q -y $1" >"$work/last.log" 2>&1 || status=$?
         cat "$work/last.log" >>"$log"
         return "$status"
     }
@@ -232,11 +236,11 @@ upgrade() {
         || { fail "$name: apt-get upgrade left vesk at $(installed "$root"), not $next; the repository offers:" \
                   "$(zcat "$work/repositories/next/dists/$APT_SUITE/$APT_COMPONENT/binary-amd64/Packages.gz" \
                      | awk '/^Package:/ { p = $2 } /^Version:/ { printf "%s %s ", p, $2 }')"; return; }
-    in_root "$root" 'dpkg --audit && [ -z "$(dpkg -C)" ] && cmp /usr/share/applications/fr.orsendil.Vesk.desktop "$1" &&
+    "${runner[@]}" "$root" 'dpkg --audit && [ -z "$(dpkg -C)" ] && cmp /usr/share/applications/fr.orsendil.Vesk.desktop "$1" &&
         command -v "$(sed -n "s/^Exec=//p" /usr/share/applications/fr.orsendil.Vesk.desktop)"' \
         /srv/next.desktop >>"$log" 2>&1 \
         || fail "$name: after the upgrade, dpkg or the desktop entry is not as the package gives it"
-    scripts/xsession.py --title "$title" --timeout 120 -- bash -c 'in_root "$@"' in_root "$root" vesk >>"$log" 2>&1 \
+    scripts/xsession.py --title "$title" --timeout 120 -- bash -c '"$@"' shows "${runner[@]}" "$root" vesk >>"$log" 2>&1 \
         || { tail -n 20 "$log"; fail "$name: vesk $next does not show its window, or does not end with status 0"; return; }
     echo "$name: apt-get upgrade gives $next; its desktop entry's program shows its window and ends with status 0," \
          "in $((SECONDS - begin)) s"
@@ -245,12 +249,27 @@ upgrade() {
 dpkg-deb --fsys-tarfile "$work/next/"*_amd64.deb \
     | tar -xO ./usr/share/applications/fr.orsendil.Vesk.desktop >"$work/next.desktop"
 for pair in "Debian 12 amd64:bookworm" "Debian 13 amd64:trixie"; do
-    upgrade "${pair%%:*}" "${pair##*:}"
+    suite=${pair##*:}
+    if cached_root lower "fresh-$suite-root" make_fresh "$suite" >>"$logs/$suite.log" 2>&1; then
+        upgrade "${pair%%:*}" "$lower" "$suite"
+    else
+        tail -n 20 "$logs/$suite.log"
+        fail "${pair%%:*}: no fresh root"
+    fi
 done
+# The arm64 roots of the arm64 build, made there once into the cache.
+if roots=$(scripts/build-arm64.sh --roots 2>&1); then
+    read -r build_lower fresh_lower <<<"$(sed -n 's/^roots: //p' <<<"$roots")"
+    runner=(emulated "$build_lower" -- in_root)
+    upgrade "Debian 12 arm64 under QEMU" "$fresh_lower" arm64
+else
+    tail -n 20 <<<"$roots"
+    fail "Debian 12 arm64: no fresh arm64 root"
+fi
 
 if [ "$failures" -gt 0 ]; then
     echo "The upgrade check found $failures faults in $((SECONDS - started)) s; the logs are in $logs/." >&2
     exit 1
 fi
-echo "The release's apt repository installs and upgrades vesk on Debian 12 and 13, and apt refuses" \
+echo "The release's apt repository installs and upgrades vesk on Debian 12 and 13, amd64 and arm64, and apt refuses" \
      "what it must, in $((SECONDS - started)) s"

@@ -39,6 +39,8 @@ RELEASE_FILES=(
     "$name-win64.zip         windows_zip"
     "$name-setup.exe         windows_installer"
     "$name-web.zip           web_zip"
+    "vesk_${version}_amd64.buildinfo   buildinfo amd64"
+    "vesk_${version}_arm64.buildinfo   buildinfo arm64"
     "vesk-release-key.asc    public_key"
     "apt                     apt_repository"
     "SHA256SUMS              sums"
@@ -162,6 +164,23 @@ $(grep -v ': OK$' <<<"$output")"; return; }
 keys=$(mktemp -d)
 trap 'rm -rf --one-file-system "$keys"' EXIT
 chmod 700 "$keys"
+
+# buildinfo FILE ARCHITECTURE: the record of the package's build, in
+# Debian's .buildinfo format, whose sum is the release's package's, and
+# which names the packages of the system that built it.
+buildinfo() {
+    local deb=vesk_${version}_$2.deb field
+    for field in Format Source Binary Architecture Version Checksums-Sha256 Build-Origin \
+                 Build-Architecture Build-Date Installed-Build-Depends Environment; do
+        grep -q "^$field:" "$1" || { fail "$1 has no field $field"; return; }
+    done
+    grep -qx "Architecture: $2" "$1" && grep -qx "Version: $version" "$1" \
+        || { fail "$1 is not of vesk $version for $2"; return; }
+    grep -qx " $(sha256sum <"$release/$deb" | cut -d' ' -f1) $(stat -c %s "$release/$deb") $deb" "$1" \
+        || { fail "$1 does not give the sum of $deb"; return; }
+    grep -qE '^ (libqt6core6(t64)?(:arm64)?|g\+\+) \(= ' "$1" || { fail "$1 names neither Qt nor the compiler"; return; }
+    ok "$1: the build of $deb, with $(sed -n '/^Installed-Build-Depends:/,/^[^ ]/p' "$1" | grep -c '^ ') packages"
+}
 
 # public_key FILE: one OpenPGP public key, and nothing secret.
 public_key() {

@@ -8,6 +8,7 @@
 #   vesk-<version>-win64.zip      the portable Windows folder
 #   vesk-<version>-setup.exe      the Windows installer
 #   vesk-<version>-web.zip        the web site, build-web/site/ as the folder vesk-<version>-web
+#   vesk_<version>_<arch>.buildinfo  the record of each package's build, as Debian's .buildinfo
 #   vesk-release-key.asc          the public key that signs the release, where one does
 #   apt/                          an apt repository of the two packages, its Release signed
 #   SHA256SUMS                    the SHA-256 sum of each file, as sha256sum -c reads them
@@ -153,6 +154,37 @@ mkdir build-release
 cp -r "$site" "build-release/$name-web"
 reproducible_zip "build-release/$name-web" "$dist/$name-web.zip"
 rm -rf --one-file-system build-release
+
+# buildinfo ARCHITECTURE FOLDER: the .buildinfo of the package for
+# ARCHITECTURE that FOLDER holds, in Debian's format (deb-buildinfo(5)):
+# its sum, and every package of the system that built it, as that build
+# recorded them. Its Build-Date is the packages' own time, SOURCE_DATE_EPOCH,
+# so that the same build gives the same record.
+buildinfo() {
+    local architecture=$1 deb=$dist/vesk_${version}_$1.deb recorded=$2/installed-packages
+    [ -s "$recorded" ] || fail "$2 has no record of the system that built its package ($recorded)."
+    {
+        echo "Format: 1.0"
+        echo "Source: vesk"
+        echo "Binary: vesk"
+        echo "Architecture: $architecture"
+        echo "Version: $version"
+        echo "Checksums-Sha256:"
+        echo " $(sha256sum <"$deb" | cut -d' ' -f1) $(stat -c %s "$deb") $(basename "$deb")"
+        echo "Build-Origin: Debian"
+        echo "Build-Architecture: amd64"
+        [ "$architecture" = amd64 ] || echo "Host-Architecture: $architecture"
+        echo "Build-Date: $(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")"
+        echo "Installed-Build-Depends:"
+        sed 's/^/ /; $!s/$/,/' "$recorded"
+        echo "Environment:"
+        echo " LANG=\"C.UTF-8\""
+        echo " SOURCE_DATE_EPOCH=\"$SOURCE_DATE_EPOCH\""
+    } >"$dist/vesk_${version}_$architecture.buildinfo"
+}
+echo "== The record of the two packages' builds, vesk_${version}_amd64.buildinfo and vesk_${version}_arm64.buildinfo"
+buildinfo amd64 "${VESK_BUILT_AMD64:-build-deb}"
+buildinfo arm64 "${VESK_BUILT_ARM64:-build-arm64}"
 
 if [ -n "$signing_key" ]; then
     echo "== Signed with the key $signing_key; its public part is $dist/vesk-release-key.asc"

@@ -114,3 +114,50 @@ overlay() {
     mount -t overlay "vesk-$1" -o "lowerdir=$2,upperdir=$at/upper,workdir=$at/work" "$at/root"
     echo "$at/root"
 }
+
+# emulated [ROOT] -- COMMAND...: (its scratch fifo on work) runs the command in a user namespace of its
+# own, whose user and group ids are the machine's, with a binfmt_misc of its
+# own in which, when ROOT is given, the QEMU that its package installed there
+# runs every aarch64 program, as that package registers it. QEMU is opened
+# at once (binfmt_misc's F flag), so that it runs them in any root.
+emulated() {
+    local registration=""
+    if [ "$1" != -- ]; then
+        # :name:type:offset:magic:mask:interpreter:flags, the interpreter
+        # found in ROOT.
+        registration=$(awk -F: -v root="$1" -v OFS=: '{ $7 = root $7; print }' \
+            "$1/usr/lib/binfmt.d/qemu-aarch64.conf")
+        shift
+    fi
+    shift
+    local fifo mapped pid
+    fifo=$(mktemp -u "$work/mapped-XXXXXX")
+    mkfifo "$fifo"
+    # Open at both ends here, the fifo never blocks this side; the command
+    # inherits it, and closes it once told to go on.
+    exec {mapped}<>"$fifo"
+    rm "$fifo"
+    unshare --user --mount --propagation private -- bash -c '
+        fd=$1
+        read -r -u "$fd" _
+        exec {fd}<&-
+        mount -t binfmt_misc vesk-binfmt /proc/sys/fs/binfmt_misc || {
+            echo "FAIL: no binfmt_misc of its own for a user namespace: that takes Linux 6.7 or later" >&2
+            exit 1
+        }
+        [ -z "$2" ] || echo "$2" >/proc/sys/fs/binfmt_misc/register
+        "${@:3}"' emulated "$mapped" "$registration" "$@" &
+    pid=$!
+    # Once the command is in its namespace, its ids are mapped, one to one,
+    # and it is told to go on.
+    while [ "$(readlink "/proc/$pid/ns/user" 2>/dev/null)" = "$(readlink /proc/self/ns/user)" ]; do
+        sleep 0.01
+    done
+    if [ -e "/proc/$pid" ]; then
+        echo "0 0 4294967295" >"/proc/$pid/uid_map"
+        echo "0 0 4294967295" >"/proc/$pid/gid_map"
+        echo >&"$mapped"
+    fi
+    exec {mapped}>&-
+    wait "$pid"
+}

@@ -186,17 +186,21 @@ NOT_SIGNED = "/SHA256SUMS.asc is not the release key's signature of SHA256SUMS"
 POOL = "/apt/pool/main/v/vesk/"
 # A package of the release that is not the repository's.
 NOT_IN_POOL = {arch: POOL + f"vesk_{{V}}_{arch}.deb is not the release's vesk_{{V}}_{arch}.deb" for arch in ("amd64", "arm64")}
+# A package of the release that is not the one its build recorded, nor the
+# repository's.
+CHANGED = {arch: (f"/vesk_{{V}}_{arch}.buildinfo does not give the sum of vesk_{{V}}_{arch}.deb", NOT_IN_POOL[arch])
+           for arch in ("amd64", "arm64")}
 FAULTS = [
-    ("no arm64 package", remove("vesk_{V}_arm64.deb"), True, "/ lacks vesk_{V}_arm64.deb", NOT_IN_POOL["arm64"], NOT_SUMMED),
+    ("no arm64 package", remove("vesk_{V}_arm64.deb"), True, "/ lacks vesk_{V}_arm64.deb", *CHANGED["arm64"], NOT_SUMMED),
     ("no source archive", remove("vesk-{V}.tar.gz"), True, "/ lacks vesk-{V}.tar.gz", NOT_CARRIED, NOT_SUMMED),
     ("no sums", remove("SHA256SUMS"), False, "/ lacks SHA256SUMS", NOT_SIGNED),
     ("a file no release has", write("notes.txt", b"notes\n"), False, "/ holds notes.txt, which a release has not"),
     ("the amd64 package as the arm64 one", copy("vesk_{V}_amd64.deb", "vesk_{V}_arm64.deb"), True,
-     "/vesk_{V}_arm64.deb says Architecture amd64, not arm64", NOT_IN_POOL["arm64"]),
+     "/vesk_{V}_arm64.deb says Architecture amd64, not arm64", *CHANGED["arm64"]),
     ("a package of another version", package_version("0.9.0"), True, "/vesk_{V}_amd64.deb says Version 0.9.0, not {V}",
-     NOT_IN_POOL["amd64"]),
+     *CHANGED["amd64"]),
     ("a package that is not one", write("vesk_{V}_arm64.deb", b"not a package\n"), True,
-     "/vesk_{V}_arm64.deb is not a Debian package", NOT_IN_POOL["arm64"]),
+     "/vesk_{V}_arm64.deb is not a Debian package", *CHANGED["arm64"]),
     ("the source gzipped again", source_recompressed, True, "/vesk-{V}.tar.gz is not what git archive gives for HEAD",
      NOT_CARRIED),
     ("a source that git archive did not make", source_without_git, True,

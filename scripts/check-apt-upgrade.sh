@@ -83,8 +83,9 @@ given=$(gpg --homedir "$work/gnupg" --batch --quiet --with-colons --show-keys "$
     | awk -F: '$1 == "fpr" { print $10; exit }')
 [ "$given" = "$signing_key" ] || stop "the configured key $signing_key is not the release's, $given"
 gpg --homedir "$work/other" --batch --quiet --pinentry-mode loopback --passphrase '' \
-    --quick-gen-key "vesk upgrade check, another key" ed25519 sign never
-other_key=$(gpg --homedir "$work/other" --batch --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
+    --quick-gen-key "vesk upgrade check, another key" ed25519 sign never >/dev/null 2>&1 \
+    || stop "no other key could be made"
+other_key=$(gpg --homedir "$work/other" --batch --no-auto-check-trustdb --with-colons --list-secret-keys | awk -F: '$1 == "fpr" { print $10; exit }')
 
 # The next version: built from the release's source, the amd64 package as
 # the release's was, by the same maintainer at the same time.
@@ -134,9 +135,10 @@ for deb in "$work/repositories/changed/pool/$APT_COMPONENT/v/vesk"/*.deb; do
     mv "$deb.new" "$deb"
 done
 
-# serve REPOSITORY: the server's vesk/ is that repository from now on.
-serve() { ln -sfn "$work/repositories/$1" "$served/vesk"; }
-serve release
+# Each system's apt reads its own folder of the server, SYSTEM/vesk/, so
+# that the systems are checked side by side.
+# serve SYSTEM REPOSITORY: SYSTEM's vesk/ is that repository from now on.
+serve() { mkdir -p "$served/$1"; ln -sfn "$work/repositories/$2" "$served/$1/vesk"; }
 python3 -u -m http.server 0 --bind 127.0.0.1 --directory "$served" >"$work/server.log" 2>&1 &
 for _ in $(seq 100); do
     port=$(sed -n 's/^Serving HTTP on 127.0.0.1 port \([0-9]*\).*/\1/p' "$work/server.log")
@@ -144,8 +146,8 @@ for _ in $(seq 100); do
     sleep 0.1
 done
 [ -n "$port" ] || stop "the web server did not start: $(cat "$work/server.log")"
-uri=http://127.0.0.1:$port/vesk/
-echo "The repositories are served at $uri"
+uri=http://127.0.0.1:$port/SYSTEM/vesk/
+echo "The repositories are served at $uri, for each SYSTEM checked"
 
 # The README's vesk.sources: every block of it (the Debian and the Raspberry
 # Pi sections give it) the same, its URIs this server.
@@ -183,51 +185,52 @@ upgrade() {
     root=$(overlay "$3" "$2")
     mkdir -p "$root$(dirname "$key_path")"
     cp "$release/vesk-release-key.asc" "$root$key_path"
-    printf '%s\n' "$sources" >"$root/etc/apt/sources.list.d/vesk.sources"
+    printf '%s\n' "${sources//\/SYSTEM\///$3/}" >"$root/etc/apt/sources.list.d/vesk.sources"
     cp "$work/next.desktop" "$root/srv/"
     # apt_get COMMAND: in the root, its output in the log, its status returned.
-    # The last command's output alone is also in $work/last.log.
+    # The last command's output alone is also in $last.
+    local last=$work/$3-last.log
     apt_get() {
         local status=0
-        "${runner[@]}" "$root" "DEBIAN_FRONTEND=noninteractive apt-get -q -y $1" >"$work/last.log" 2>&1 || status=$?
-        cat "$work/last.log" >>"$log"
+        "${runner[@]}" "$root" "DEBIAN_FRONTEND=noninteractive apt-get -q -y $1" >"$last" 2>&1 || status=$?
+        cat "$last" >>"$log"
         return "$status"
     }
 
-    serve release
+    serve "$3" release
     # error: the first error that apt-get gave.
-    error() { grep -m 1 '^E: ' "$work/last.log" || tail -n 1 "$work/last.log"; }
+    error() { grep -m 1 '^E: ' "$last" || tail -n 1 "$last"; }
     apt_get "update --error-on=any" \
         || { fail "$name: apt-get update with README.md's vesk.sources fails on the release's repository: $(error)"; return; }
     apt_get "install vesk" || { fail "$name: apt-get install vesk fails with README.md's vesk.sources: $(error)"; return; }
     [ "$(installed "$root")" = "$version" ] || { fail "$name: apt-get install gave vesk $(installed "$root"), not $version"; return; }
     echo "$name: apt-get install vesk gives $version"
 
-    serve other-key
+    serve "$3" other-key
     status=0
     apt_get "update --error-on=any" || status=$?
     if [ "$status" -eq 0 ]; then
         fail "$name: apt-get update takes a repository that another key signed"
-    elif ! grep -q "${other_key: -16}" "$work/last.log"; then
+    elif ! grep -q "${other_key: -16}" "$last"; then
         fail "$name: apt-get update fails on another key's repository, but not for its key: $(error)"
     fi
     apt_get upgrade || true
     [ "$(installed "$root")" = "$version" ] || fail "$name: another key's repository changed vesk to $(installed "$root")"
     echo "$name: another key's repository refused; vesk stays $(installed "$root")"
 
-    serve changed
+    serve "$3" changed
     apt_get "update --error-on=any" || { fail "$name: apt-get update fails on the changed packages' repository: $(error)"; return; }
     status=0
     apt_get upgrade || status=$?
     if [ "$status" -eq 0 ]; then
         fail "$name: apt-get upgrade takes packages changed after signing"
-    elif ! grep -q 'Hashes of expected file' "$work/last.log"; then
+    elif ! grep -q 'Hashes of expected file' "$last"; then
         fail "$name: apt-get upgrade fails on packages changed after signing, but not for their sums: $(error)"
     fi
     [ "$(installed "$root")" = "$version" ] || fail "$name: packages changed after signing changed vesk to $(installed "$root")"
     echo "$name: the packages changed after signing refused; vesk stays $(installed "$root")"
 
-    serve next
+    serve "$3" next
     if ! apt_get "update --error-on=any" || ! apt_get upgrade; then
         fail "$name: apt-get upgrade to $next fails: $(error)"
         return
@@ -248,27 +251,38 @@ upgrade() {
 # The desktop entry that the next version's package holds, for comparing.
 dpkg-deb --fsys-tarfile "$work/next/"*_amd64.deb \
     | tar -xO ./usr/share/applications/fr.orsendil.Vesk.desktop >"$work/next.desktop"
-for pair in "Debian 12 amd64:bookworm" "Debian 13 amd64:trixie"; do
-    suite=${pair##*:}
+# checked NAME LOWER SYSTEM: upgrade, in the background, its lines in
+# $work/SYSTEM.out, its status whether it found no fault.
+checked() {
+    (upgrade "$@"; [ "$failures" -eq 0 ]) >"$work/$3.out" 2>&1 &
+    systems+=("$3:$!")
+}
+systems=()
+for suite in bookworm trixie; do
+    # The two fresh roots are made one at a time, the first time.
     if cached_root lower "fresh-$suite-root" make_fresh "$suite" >>"$logs/$suite.log" 2>&1; then
-        upgrade "${pair%%:*}" "$lower" "$suite"
+        checked "Debian $([ "$suite" = bookworm ] && echo 12 || echo 13) amd64" "$lower" "$suite"
     else
         tail -n 20 "$logs/$suite.log"
-        fail "${pair%%:*}: no fresh root"
+        fail "$suite: no fresh root"
     fi
 done
 # The arm64 roots of the arm64 build, made there once into the cache.
 if roots=$(scripts/build-arm64.sh --roots 2>&1); then
     read -r build_lower fresh_lower <<<"$(sed -n 's/^roots: //p' <<<"$roots")"
     runner=(emulated "$build_lower" -- in_root)
-    upgrade "Debian 12 arm64 under QEMU" "$fresh_lower" arm64
+    checked "Debian 12 arm64 under QEMU" "$fresh_lower" arm64
 else
     tail -n 20 <<<"$roots"
     fail "Debian 12 arm64: no fresh arm64 root"
 fi
+for system in "${systems[@]}"; do
+    wait "${system##*:}" || failures=$((failures + 1))
+    cat "$work/${system%%:*}.out"
+done
 
 if [ "$failures" -gt 0 ]; then
-    echo "The upgrade check found $failures faults in $((SECONDS - started)) s; the logs are in $logs/." >&2
+    echo "The upgrade check failed, as the FAIL lines above say, in $((SECONDS - started)) s; the logs are in $logs/." >&2
     exit 1
 fi
 echo "The release's apt repository installs and upgrades vesk on Debian 12 and 13, amd64 and arm64, and apt refuses" \

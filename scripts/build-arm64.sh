@@ -28,7 +28,9 @@
 # the fresh-machine check, everything runs in a PID namespace and a mount
 # namespace of its own, which the kernel empties as soon as this script ends,
 # even by SIGKILL; nothing is left to unmount, and what a stopped run was
-# putting in the cache is removed by the next.
+# putting in the cache is removed by the next that makes the same root.
+# Two runs at once, from two clones, wait their turn for each root and for
+# the downloaded packages, under locks in the cache.
 #
 # With --roots, it only makes the two roots in the cache, where they are not
 # yet, and prints their paths on its last line ("roots: BUILD FRESH"), for
@@ -82,20 +84,28 @@ title="Calcul antenne VESK - Orsendil"
 export -f emulated in_root
 export work
 
+# The packages downloaded for the roots, shared by every run that makes a
+# root or installs in one: debootstrap's and apt's downloads there, from two
+# runs at once, would meet (apt's lock in it, held by the other run's apt, or
+# debootstrap's half-downloaded files), so each use holds its lock.
+debs_lock=$cache/debs.lock
+debs_waited="the Debian packages folder $cache/debs, which another run is using"
+
 # make_build_root ROOT PACKAGE...: a Debian 12 amd64 root that knows arm64,
 # with the packages installed. In a user namespace of its own: what a
 # package's scripts may register with binfmt_misc goes with it.
 make_build_root() {
     local root=$1
     shift
-    debootstrap --variant=minbase --cache-dir="$cache/debs" bookworm "$root" "$mirror"
+    debootstrap --variant=minbase --cache-dir="$cache/debs" bookworm "$root" "$mirror" || return
     echo "deb $mirror bookworm-backports main" >"$root/etc/apt/sources.list.d/bookworm-backports.list"
     with_downloads "$root" emulated -- in_root "$root" "dpkg --add-architecture arm64 && apt-get update -q &&
         DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $*"
 }
 
 # with_downloads ROOT COMMAND...: runs the command with the root's apt
-# downloads in the cache, where the next root finds them.
+# downloads in the cache, where the next root finds them. The caller holds
+# the downloads' lock.
 with_downloads() {
     local archives=$1/var/cache/apt/archives status=0
     shift
@@ -106,18 +116,17 @@ with_downloads() {
 }
 
 # make_fresh_root ROOT: a minimal Debian 12 arm64 root, as debootstrap makes
-# it: its own programs, run under QEMU, finish it.
+# it: its own programs, run under QEMU, finish it (from the packages that
+# the first stage copied into it).
 make_fresh_root() {
     local root=$1
-    debootstrap --variant=minbase --arch=arm64 --foreign --cache-dir="$cache/debs" bookworm "$root" "$mirror"
+    debootstrap --variant=minbase --arch=arm64 --foreign --cache-dir="$cache/debs" bookworm "$root" "$mirror" \
+        || return
     mkdir -p "$root/srv"
     # In a user namespace no device can be made: debootstrap is told it is
     # in a container, as it is, and so trusts the devices its first stage made.
     emulated "$build_lower" -- in_root "$root" "container=lxc /debootstrap/debootstrap --second-stage"
 }
-
-# What a run that was stopped while it made a root left.
-remove_stale_roots
 
 # step NAME COMMAND...: runs the command, and says how long it took.
 step() {
@@ -151,13 +160,16 @@ if $check; then
     mkfifo "$pipe"
     exec {package}<>"$pipe"
     rm "$pipe"
+    install_package() {
+        with_downloads "$fresh_root" emulated "$build_lower" -- in_root "$fresh_root" "apt-get update -q &&
+            DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./\$1" "$1" >build-arm64/install.log 2>&1
+    }
     installed() {
         local deb
         read -r -u "$package" deb
         fresh_root=$(overlay fresh "$fresh_lower")
         cp "$deb" "$fresh_root/srv/"
-        with_downloads "$fresh_root" emulated "$build_lower" -- in_root "$fresh_root" "apt-get update -q &&
-            DEBIAN_FRONTEND=noninteractive apt-get install -y -q ./$(basename "$deb")" >build-arm64/install.log 2>&1 \
+        locked "$debs_lock" "$debs_waited" install_package "$(basename "$deb")" \
             || { tail -n 40 build-arm64/install.log; return 1; }
         grep -E '^[0-9]+ upgraded' build-arm64/install.log
     }

@@ -21,12 +21,25 @@ cache=$VESK_CACHE
 toolchain=$PWD/cmake/mingw-w64-x86_64.cmake
 # The Windows Qt keeps the path of the toolchain it was built with: a copy of
 # it in the cache, named by its content, is the same for every clone.
-qt_toolchain=$cache/toolchains/mingw-w64-x86_64-$(sha256sum <"$toolchain" | cut -c1-12).cmake
-if [ ! -f "$qt_toolchain" ]; then
-    mkdir -p "$cache/toolchains"
-    cp "$toolchain" "$qt_toolchain.$$"
-    mv "$qt_toolchain.$$" "$qt_toolchain"
-fi
+# So does the file that makes it a unity build (cmake/windows-qt-unity.cmake).
+# Each is written under a name of its own and renamed into place: a process
+# id is no such name, two runs in PID namespaces of their own (CI's) may have
+# the same one.
+cached_by_content() {
+    local file=$1 name=$2 copy
+    copy=$cache/toolchains/$name-$(sha256sum <"$file" | cut -c1-12).cmake
+    if [ ! -f "$copy" ]; then
+        mkdir -p "$cache/toolchains"
+        local partial
+        partial=$(mktemp "$copy.XXXXXX")
+        cp "$file" "$partial"
+        chmod 644 "$partial"
+        mv "$partial" "$copy"
+    fi
+    echo "$copy"
+}
+qt_toolchain=$(cached_by_content "$toolchain" mingw-w64-x86_64)
+qt_unity=$(cached_by_content "$PWD/cmake/windows-qt-unity.cmake" windows-qt-unity)
 qt_version=$(dpkg-query -W -f='${source:Version}' qt6-base-dev)
 qt_source_package=$(dpkg-query -W -f='${source:Package}' qt6-base-dev)
 compiler_version=$(dpkg-query -W -f='${Version}' g++-mingw-w64-x86-64-posix)
@@ -45,28 +58,38 @@ host_cmake_dir=$(dirname "$(dirname "$host_config")")
 
 # What the program needs of Qt, and nothing the build could find on this
 # machine: every third-party library is Qt's bundled one. Debian's source has
-# no wintab headers, hence no tablet events.
+# no wintab headers, hence no tablet events. Nor what the Windows folder does
+# not carry: Concurrent, the image format plug-ins (JPEG with its bundled
+# libjpeg, GIF, ICO) and the Direct2D platform plug-in, which is all that
+# direct2d1_1 adds (Direct2D itself stays: DirectWrite, the program's font
+# engine, is built on it). FreeType stays: Gui's, which the offscreen
+# platform of the tests under Wine draws its text with.
 qt_options=(
     -release -opensource -confirm-license
     -xplatform win32-g++ -qt-host-path "$host_prefix"
     -nomake tests -nomake examples
     -no-opengl -no-dbus -no-icu -no-vulkan
     -no-feature-sql -no-feature-network -no-feature-xml -no-feature-tabletevent
-    -qt-zlib -qt-pcre -qt-libpng -qt-libjpeg -qt-harfbuzz -qt-freetype -qt-doubleconversion
+    -no-feature-concurrent -no-feature-direct2d1_1 -no-libjpeg -no-gif -no-ico
+    -qt-zlib -qt-pcre -qt-libpng -qt-harfbuzz -qt-freetype -qt-doubleconversion
     -no-zstd
 )
 # The folder it is built in, a scratch folder of the cache's with a name of
 # its own, is mapped out of what the compilers write (__FILE__, the debug
 # information): every build of it holds the same bytes, wherever the cache.
+# It is a unity build: a few sources compiled as one, in a fraction of the
+# steps (cmake/windows-qt-unity.cmake names those that are not joined).
 qt_cmake_options=(
     "-DQT_HOST_PATH_CMAKE_DIR=$host_cmake_dir"
     "-DCMAKE_TOOLCHAIN_FILE=$qt_toolchain"
+    -DCMAKE_UNITY_BUILD=ON "-DCMAKE_PROJECT_INCLUDE=$qt_unity"
     "-DCMAKE_C_FLAGS=-ffile-prefix-map=<scratch>/="
     "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=<scratch>/="
 )
 
 # The cache key: a different source, compiler, option or toolchain is another
-# Qt; the toolchain's name carries its content. So is another way of building
+# Qt; the names of the toolchain and of the unity build's file carry their
+# content. So is another way of building
 # it (build_qt, below: its time stamps, its folders) or of finding the
 # licences that the prefix holds beside Qt (copy_licences).
 cache_entry() {
@@ -76,28 +99,10 @@ cache_entry() {
     echo "$cache/qt-win64/$qt_version-$key"
 }
 
-# An apt of its own: the machine's sources for the same mirror and suite that
-# the installed qt6-base-dev comes from, with a deb-src line, and lists and
-# downloads in the cache.
+# The source of the installed qt6-base-dev, through an apt of the cache's
+# own (fetch_debian_source, in scripts/common.sh).
 fetch_qt_source() {
-    local into=$1 apt=$cache/apt
-    local origin uri suite_component suite component
-    origin=$(apt-cache madison qt6-base-dev | awk -F' [|] ' -v v="$qt_version" '$2 == v { print $3; exit }')
-    read -r uri suite_component _ <<<"$origin"
-    suite=${suite_component%%/*}
-    component=${suite_component#*/}
-    if [ -z "$uri" ] || [ -z "$suite" ]; then
-        echo "No apt source of qt6-base-dev $qt_version found on this machine." >&2
-        exit 1
-    fi
-    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $suite $component" \
-        >"$apt/sources.list"
-    local apt_options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
-                       -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
-                       -o "APT::Sandbox::User=$(id -un)")
-    apt-get "${apt_options[@]}" -q update
-    (cd "$into" && apt-get "${apt_options[@]}" -q source "$qt_source_package=$qt_version")
+    fetch_debian_source qt6-base-dev "$1"
 }
 
 # copy_licences SOURCE BUILD INTO: the licences of what a program that ships

@@ -35,13 +35,25 @@ emulator="$PWD/scripts/wine-run.sh;$PWD/$build/wine;$qt_prefix/bin:$gcc_runtime:
 # (scripts/windows-link.sh).
 mkdir -p "$build"
 ln -sfn "$qt_prefix" "$build/windows-qt"
+# NEC-2, the engine beside the program: Debian's own nec2c source, of the
+# version installed here, ported to Windows by the project's patch, fetched
+# and unpacked afresh in the build folder each time (a second or two; the
+# build itself a few seconds).
+nec2c_version=$(dpkg-query -W -f='${source:Version}' nec2c)
+nec2c_fetched=$build/nec2c-source
+rm -rf --one-file-system "$nec2c_fetched"
+mkdir -p "$nec2c_fetched"
+fetch_debian_source nec2c "$nec2c_fetched"
+nec2c_source=$nec2c_fetched/nec2c-${nec2c_version%-*}
+patch -d "$nec2c_source" -p1 --no-backup-if-mismatch -s <packaging/windows/nec2c-mingw.patch
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_LINKER_LAUNCHER=$PWD/scripts/windows-link.sh;$qt_prefix;windows-qt" \
     "-DCMAKE_TOOLCHAIN_FILE=$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
     "-DQT_CHAINLOAD_TOOLCHAIN_FILE=$toolchain" \
     "-DCMAKE_CROSSCOMPILING_EMULATOR=$emulator" \
     -DVESK_WARNINGS_AS_ERRORS=ON -DCMAKE_INSTALL_BINDIR=. \
-    "-DVESK_QT_SOURCE=$qt_source"
+    "-DVESK_QT_SOURCE=$qt_source" \
+    "-DVESK_NEC2C_SOURCE=$PWD/$nec2c_source" "-DVESK_NEC2C_VERSION=$nec2c_version"
 cmake --build "$build" --parallel "$(nproc)"
 
 # The folder the zip and the installer carry.
@@ -56,7 +68,7 @@ cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 
 # Every DLL that the program and its plug-ins load, found where this build
 # took it from; what is found nowhere here is Windows's own.
-pending=("$stage/vesk.exe" "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll")
+pending=("$stage/vesk.exe" "$stage/nec2c.exe" "$stage/platforms/qwindows.dll" "$stage/styles/qwindowsvistastyle.dll")
 while [ ${#pending[@]} -gt 0 ]; do
     binary=${pending[0]}
     pending=("${pending[@]:1}")
@@ -98,6 +110,10 @@ else
         --sort=name ${SOURCE_DATE_EPOCH:+--mtime="@$SOURCE_DATE_EPOCH"} --owner=0 --group=0 --numeric-owner . \
         | gzip -9n >"$stage/source/vesk-$version.tar.gz"
 fi
+
+# nec2c's source, as Debian ships it, which the patch in the program's source
+# ports: the GNU GPL that nec2c.exe is under asks for it beside the program.
+cp "$nec2c_fetched"/nec2c_*.dsc "$nec2c_fetched"/nec2c_*.tar.* "$stage/source/"
 
 # The zip, which also gives every file the time the installer keeps.
 reproducible_zip "$stage" "$build/$name.zip"

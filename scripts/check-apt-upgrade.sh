@@ -57,6 +57,9 @@ rm -rf --one-file-system "$logs"
 mkdir "$logs"
 mount -t tmpfs -o mode=0700 vesk-upgrade "$work"
 mkdir -p "$cache/debs/partial"
+# debootstrap's downloads there, from two runs at once, would meet.
+debs_lock=$cache/debs.lock
+debs_waited="the Debian packages folder $cache/debs, which another run is using"
 started=$SECONDS
 title="Calcul antenne VESK - Orsendil"
 export -f in_root emulated

@@ -10,8 +10,8 @@
 #     ./scripts/run.sh (its window shown on a private Xvfb, then closed: the
 #     program must end with status 0), then ./scripts/test.sh; both again
 #     in a plain chroot, whose root is no mount point, and without
-#     CAP_SYS_ADMIN, as in a container; then both as an ordinary account, in
-#     a clone of its own, the packages being installed;
+#     CAP_SYS_ADMIN, as in a container; then both as an ordinary account,
+#     the packages being installed, in that clone, given to it with its build;
 #   Debian 12 with the package dbus: ./scripts/test.sh, ./scripts/run.sh,
 #     ./scripts/test-sanitized.sh, and packaging/check-deb.sh;
 #   Debian 12, then: ./scripts/build-web.sh, the web page's site;
@@ -152,13 +152,15 @@ bookworm() {
         step "$root" "Debian 12 $where: ./scripts/test.sh" in_root "$how" "$root" "./scripts/test.sh"
         step "$root" "Debian 12 $where: ./scripts/run.sh" shows_window "$how" "$root" "./scripts/run.sh"
     done
-    step "$root" "Debian 12: an ordinary account's clone" bash -c \
-        'git clone -q --no-local "$PWD" "$1/home/newcomer/vesk" && in_root "$1" "chown -R newcomer: /home/newcomer/vesk"' \
-        clone "$root"
+    # What is checked here is the quick start run by an account that is not
+    # root, not the compiling, which is the same as root's: the account is
+    # given root's clone with its build, and root takes it back after.
+    step "$root" "Debian 12: the clone given to an ordinary account" in_root "$root" "chown -R newcomer: ."
     step "$root" "Debian 12 as an ordinary account: ./scripts/test.sh" in_root "$root" \
-        "cd /home/newcomer/vesk && runuser -u newcomer -- ./scripts/test.sh"
+        "runuser -u newcomer -- ./scripts/test.sh"
     step "$root" "Debian 12 as an ordinary account: ./scripts/run.sh" shows_window "$root" \
-        "cd /home/newcomer/vesk && exec runuser -u newcomer -- ./scripts/run.sh"
+        "exec runuser -u newcomer -- ./scripts/run.sh"
+    step "$root" "Debian 12: the clone given back to root" in_root "$root" "chown -R root: ."
     step "$root" "Debian 12: ./scripts/build-web.sh" in_root "$root" "./scripts/build-web.sh"
     step "$root" "Debian 12: the package dbus installed" in_root "$root" \
         "apt-get install -y -q --no-install-recommends dbus && test -e /var/lib/dbus/machine-id"

@@ -26,16 +26,39 @@ if [ "${1:-}" != --inside ]; then
     [ "$(id -u)" -eq 0 ] || { echo "The check of a machine in use makes a /tmp of its own: run it as root." >&2; exit 1; }
     require_packages "${TEST_PACKAGES[@]}" xdotool
     build=$(realpath "$1")
-    exec unshare --mount --propagation private --pid --fork --kill-child --mount-proc \
+    # A network namespace of its own too: X servers are also reached by
+    # abstract socket names, which are the machine's, /tmp or not, so the
+    # machine's own and other runs' servers (those of a test suite beside
+    # this check) would otherwise stand on the numbers it plants its files on.
+    exec unshare --mount --propagation private --pid --fork --kill-child --mount-proc --net \
         "$PWD/scripts/check-machine-in-use.sh" --inside "$build"
 fi
 build=$2
-mount -t tmpfs -o mode=1777 machine-in-use /tmp
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The check's /tmp is made at a mount point of the checkout's, given all the
+# check takes from the checkout and the build, and only then moved over the
+# machine's /tmp: from there on, a checkout under /tmp (a clone there, or
+# CI's TMPDIR in one) is hidden, and nothing reads it, by its path or by one
+# relative to it. The runs take the installed program, and the checks' own
+# copies of the scripts, readable by any account wherever the checkout is.
+stage=$PWD/build-machine-in-use
+mkdir -p "$stage"
+mount -t tmpfs -o mode=1777 machine-in-use "$stage"
+first=$(/usr/bin/python3 -B -c 'import sys; sys.path.insert(0, sys.argv[1]); import xsession; print(xsession.NUMBERS[0])' \
+    "$PWD/scripts")
+DESTDIR=$stage/destdir cmake --install "$build" --prefix /tmp/vesk >/dev/null
+mv "$stage/destdir/tmp/vesk" "$stage/vesk"
+rm -r "$stage/destdir"
+mkdir -p "$stage/check/scripts" "$stage/check/tests/install"
+cp scripts/xsession.py "$stage/check/scripts/"
+cp tests/install/check_install.py tests/install/xdgmenu.py "$stage/check/tests/install/"
+mount --move "$stage" /tmp
+cd /tmp
+export TMPDIR=/tmp
 
 # The machine's files.
 mkdir -m 1777 /tmp/.X11-unix
-first=$(/usr/bin/python3 -B -c 'import sys; sys.path.insert(0, "scripts"); import xsession; print(xsession.NUMBERS[0])')
 dead_socket() {
     /usr/bin/python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "/tmp/.X11-unix/X$1"
 }
@@ -60,13 +83,8 @@ machine_files() {
 }
 before=$(machine_files)
 
-# The runs: the installed program, and the checks' own copies of the scripts,
-# readable by any account wherever the checkout is.
-cmake --install "$build" --prefix /tmp/vesk >/dev/null
-mkdir -p /tmp/check/scripts /tmp/check/tests/install /tmp/home
-cp scripts/xsession.py /tmp/check/scripts/
-cp tests/install/check_install.py /tmp/check/tests/install/
-chmod 1777 /tmp/home
+# The runs.
+mkdir -m 1777 /tmp/home
 size='[ "$(xdotool getdisplaygeometry)" = "1280 1024" ] || { echo "FAIL: xdotool reached a server of $(xdotool getdisplaygeometry)"; exit 1; }'
 as_root() { env -u DISPLAY -u XAUTHORITY HOME=/tmp/home/root TMPDIR=/tmp "$@"; }
 as_user() {

@@ -66,6 +66,64 @@ packages_line() {
 # run and clone to reuse: the Windows Qt, npm's packages.
 VESK_CACHE=${VESK_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vesk}
 
+# fetch_debian_source PACKAGE INTO: the Debian source of the installed
+# binary package PACKAGE, of the version it was built from, in the folder
+# INTO: its .dsc and the files it names, and the tree dpkg-source unpacks.
+# Through an apt of the cache's own: the machine's sources for the same
+# mirror and suite that the installed package comes from, with a deb-src
+# line, and lists and downloads in the cache, so that the machine's apt
+# sources stay as they are. apt checks each file against the suite's signed
+# index as it downloads it, and dpkg-source each file again against the
+# .dsc, with a strong checksum.
+fetch_debian_source() {
+    local package=$1 into=$2 apt=$VESK_CACHE/apt
+    local version source source_version origin uri suite_component suite component
+    version=$(dpkg-query -W -f='${Version}' "$package")
+    source=$(dpkg-query -W -f='${source:Package}' "$package")
+    source_version=$(dpkg-query -W -f='${source:Version}' "$package")
+    origin=$(apt-cache madison "$package" | awk -F' *[|] *' -v v="$version" '$2 == v { print $3; exit }')
+    read -r uri suite_component _ <<<"$origin"
+    suite=${suite_component%%/*}
+    component=${suite_component#*/}
+    if [ -z "$uri" ] || [ -z "$suite" ]; then
+        echo "No apt source of $package $version found on this machine." >&2
+        exit 1
+    fi
+    mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
+    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $suite $component" \
+        >"$apt/sources.list.$$"
+    mv "$apt/sources.list.$$" "$apt/sources.list"
+    local apt_options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+                       -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
+                       -o "APT::Sandbox::User=$(id -un)")
+    locked "$apt.lock" "the source packages that another run is fetching into $apt" \
+        apt-get "${apt_options[@]}" -q update
+    (cd "$into" && locked "$apt.lock" "the source packages that another run is fetching into $apt" \
+         apt-get "${apt_options[@]}" -q --download-only source "$source=$source_version" \
+         && dpkg-source --require-strong-checksums -x "${source}_${source_version#*:}.dsc")
+}
+
+# locked LOCK WHAT COMMAND...: runs the command (a function of this shell's
+# as well) holding LOCK, the lock file of one of the cache's shared folders,
+# which two runs of one account, two clones or two CI runs side by side, may
+# not fill or use at once. A run that finds it held says in one line that it
+# waits, for WHAT, and waits its turn. The kernel frees the lock with the
+# last process holding it, however the run ends: nothing stays locked. The
+# command may take other locks, never this one again: it would wait for itself.
+locked() {
+    local lock=$1 what=$2 fd status=0
+    shift 2
+    mkdir -p "$(dirname "$lock")"
+    exec {fd}>"$lock"
+    if ! flock -n "$fd"; then
+        echo "Waiting for $what ($lock)."
+        flock "$fd"
+    fi
+    "$@" || status=$?
+    exec {fd}>&-
+    return "$status"
+}
+
 # What building the calculator and its tests takes.
 BUILD_PACKAGES=(cmake make g++ qt6-base-dev)
 # And running it: Qt's own texts (the edit menu, the print dialog) in French.
@@ -163,8 +221,10 @@ build_deb() {
 WINDOWS_QT_PACKAGES=(cmake ninja-build perl g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
                      qt6-base-dev dpkg-dev xz-utils python3)
 # And cross-building the calculator with it: NSIS for the installer, zip for
-# the portable folder and Qt's translations for both.
-WINDOWS_BUILD_PACKAGES=("${WINDOWS_QT_PACKAGES[@]}" make nsis zip qt6-translations-l10n)
+# the portable folder and Qt's translations for both; Debian's nec2c, whose
+# source, of the same version, nec2c.exe is built from (with patch), and
+# against which the tests compare it.
+WINDOWS_BUILD_PACKAGES=("${WINDOWS_QT_PACKAGES[@]}" make nsis zip qt6-translations-l10n nec2c patch)
 # And running the Windows tests and program: 64-bit Wine, DejaVu for the
 # offscreen platform and Wine's own fonts, Tahoma among them.
 WINDOWS_TEST_PACKAGES=("${WINDOWS_BUILD_PACKAGES[@]}" wine64 fonts-wine fonts-dejavu-core)

@@ -67,43 +67,47 @@ in_root() {
 }
 
 # Roots kept in the project's cache, for the scripts that reuse them: each
-# sets cache, the cache's folder for its roots, and work, the tmpfs where a
-# run's changes to them go.
+# sets cache, the cache's folder for its roots, work, the tmpfs where a
+# run's changes to them go, and debs_lock and debs_waited, the lock of the
+# downloaded packages in the cache and what waiting for it is.
 
 # cached_root VARIABLE NAME MAKER [ARGUMENT...]: sets VARIABLE to the path of
 # the root that MAKER makes with these arguments, made first into the cache
 # when it is not there. Its name carries a hash of MAKER's text and
 # arguments, so that a changed recipe or package list makes another root.
+# One run at a time makes a root of a name, under the name's lock: another
+# run that needs it meanwhile waits, and then finds it made.
 cached_root() {
     local variable=$1 name=$2 maker=$3
     shift 3
-    local key root scratch lock
+    local key root
     key=$( { declare -f "$maker"; printf '%s\n' "$@"; } | sha256sum | cut -c1-12)
     root=$cache/$name-$key
-    if [ ! -e "$root/etc/debian_version" ]; then
-        echo "Making the $name once, into $root"
-        # Made beside its place in the cache and renamed into it only when
-        # complete: a run that is stopped leaves no half root to be used.
-        scratch=$(mktemp -d "$cache/.$name-XXXXXX")
-        # Locked while it is being made; see below for what a stopped run left.
-        exec {lock}>"$scratch/lock"
-        flock "$lock"
-        "$maker" "$scratch/root" "$@" >"$scratch/log" 2>&1 \
-            || { tail -n 40 "$scratch/log"; rm -rf --one-file-system "$scratch"; return 1; }
-        # Another clone that made the same root meanwhile has put it in place.
-        mv -T "$scratch/root" "$root" 2>/dev/null || [ -e "$root/etc/debian_version" ]
-        rm -rf --one-file-system "$scratch"
-        exec {lock}>&-
-    fi
+    [ -e "$root/etc/debian_version" ] \
+        || locked "$cache/$name.lock" "the $name that another run is making in $cache" \
+            make_cached_root "$root" "$name" "$maker" "$@"
     printf -v "$variable" %s "$root"
 }
-# remove_stale_roots: what a run that was stopped while it made a root in
-# the cache left: a scratch folder whose lock no process holds any more.
-remove_stale_roots() {
-    local scratch
-    for scratch in "$cache"/.*-root-*; do
-        [ ! -e "$scratch/lock" ] || flock -n "$scratch/lock" rm -rf --one-file-system "$scratch" || true
-    done
+make_cached_root() {
+    local root=$1 name=$2 maker=$3 scratch
+    shift 3
+    [ ! -e "$root/etc/debian_version" ] || return 0
+    # Holding the lock, no root of the name is being made: any scratch folder
+    # of the name is what a run that was stopped left.
+    find "$cache" -mindepth 1 -maxdepth 1 -name ".$name-*" -exec rm -rf --one-file-system {} +
+    echo "Making the $name once, into $root"
+    # Made beside its place in the cache and renamed into it only when
+    # complete: a run that is stopped leaves no half root to be used.
+    scratch=$(mktemp -d "$cache/.$name-XXXXXX")
+    locked "$debs_lock" "$debs_waited" logged "$scratch/log" "$maker" "$scratch/root" "$@" \
+        || { tail -n 40 "$scratch/log"; rm -rf --one-file-system "$scratch"; return 1; }
+    mv -T "$scratch/root" "$root"
+    rm -rf --one-file-system "$scratch"
+}
+
+# logged LOG COMMAND...: the command, its output in LOG.
+logged() {
+    "${@:2}" >"$1" 2>&1
 }
 
 # overlay NAME LOWER: a root whose files are LOWER's, with every change on

@@ -21,11 +21,15 @@ if ! getent hosts localhost >/dev/null; then
 fi
 
 # axe-core, as the lock file has it, into the build folder; npm's cache in
-# this program's own, which later runs take it from with no network.
+# this program's own, which later runs take it from with no network, and
+# which one npm at a time fills or reads.
 mkdir -p build-web/npm
 cp tests/web/package.json tests/web/package-lock.json build-web/npm/
-(cd build-web/npm && npm_config_cache="$VESK_CACHE/npm" \
-    npm ci --prefer-offline --no-audit --no-fund --ignore-scripts --loglevel=error)
+axe_core() {
+    (cd build-web/npm && npm_config_cache="$VESK_CACHE/npm" \
+        npm ci --prefer-offline --no-audit --no-fund --ignore-scripts --loglevel=error)
+}
+locked "$VESK_CACHE/npm.lock" "npm's cache $VESK_CACHE/npm, which another run is using" axe_core
 
 VESK_WARNINGS_AS_ERRORS=ON ./scripts/build-web.sh -DBUILD_TESTING=ON -DVESK_AXE="$PWD/build-web/npm/node_modules/axe-core/axe.min.js"
 ctest --test-dir build-web/wasm --output-on-failure --no-tests=error "$@"

@@ -25,8 +25,10 @@ log=build-windows/wine-tests.log
 # fails both, and the totals below still count each program once.
 ctest --test-dir build-windows --output-on-failure --no-tests=error -V --repeat until-pass:2 2>&1 | tee "$log"
 
-# Every Qt Test program wrote its totals, none with a skipped case.
-programs=$(ctest --test-dir build-windows -N | sed -n 's/^Total Tests: //p')
+# Every Qt Test program wrote its totals, none with a skipped case; the
+# tests labelled "script" are not Qt Test programs, and ctest's status tells
+# theirs.
+programs=$(ctest --test-dir build-windows -N -LE '^script$' | sed -n 's/^Total Tests: //p')
 totals=$(grep -cE '^[0-9]+: Totals: ' "$log" || true)
 skipped=$(grep -E '^[0-9]+: Totals: ' "$log" | grep -vc ' 0 skipped' || true)
 passes=$(grep -cE '^[0-9]+: PASS   : [^(]*::[^(]*\(' "$log" || true)

@@ -14,6 +14,11 @@ exits with the command's status, once the server has ended:
 
     xsession.py --run -- COMMAND [ARGUMENT...]
 
+Either way, what the command started and left running is ended with it.
+With --pid-namespace, as root where one can be made, all of it runs in a
+PID namespace of its own, which the kernel empties when this script ends,
+even killed outright (as ctest's tests run it).
+
 When the server cannot start, it says so in one line, beginning "Xvfb", and
 exits 1.
 """
@@ -21,6 +26,7 @@ exits 1.
 import argparse
 import ctypes
 import os
+import random
 import select
 import shutil
 import signal
@@ -28,17 +34,24 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
+import Xlib.error
 from Xlib import X, display as xdisplay
 from Xlib.protocol import event as xevent
 
 # How long the server has to say that it is ready.
 START_TIMEOUT = 30
-# How long a program has to end once its window is closed.
-CLOSE_TIMEOUT = 10
+# How long a program has to end once its window is closed: it takes well
+# under a second, under the sanitizers and QEMU too.
+CLOSE_TIMEOUT = 5
 # In a /tmp of its own: a tmpfs mounted over /tmp in a mount namespace whose
 # mounts do not reach the machine's.
+# In a PID namespace of its own, which the kernel empties as soon as the
+# process it runs ends, however it ends; its /proc shows that namespace's
+# processes, which descendants() reads.
+PID_NAMESPACE = ["unshare", "--pid", "--fork", "--kill-child", "--mount", "--mount-proc"]
 PRIVATE_TMP = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
                'mount -t tmpfs xsession /tmp && exec "$@"', "sh"]
 # The display numbers the tests' servers take: above those that display
@@ -48,6 +61,11 @@ NUMBERS = range(64, 1024)
 # How many numbers found free may turn out to be taken at the server's start
 # (by another run starting at the same moment) before this gives up.
 START_TRIES = 16
+# After a number turned out taken, the next is drawn from this many free
+# numbers above it: runs that started together and lost the same number
+# would otherwise all try the same next one, and all but one lose again, one
+# more of them at each number, until the last has lost START_TRIES times.
+SPREAD = 128
 # The machine's /tmp, where every X client looks for a server's socket file.
 MACHINE_TMP = "/tmp"
 
@@ -87,9 +105,25 @@ def taken(number, tmp=MACHINE_TMP):
             or answers("\0" + socket_path(number)))
 
 
-def free_numbers(tmp=MACHINE_TMP):
-    """The display numbers that are nobody's at this moment, lowest first."""
-    return (number for number in NUMBERS if not taken(number, tmp))
+def free_numbers(tmp=MACHINE_TMP, above=None):
+    """The display numbers that are nobody's at this moment, lowest first;
+    only those above `above` when it is given."""
+    return (number for number in NUMBERS if (above is None or number > above) and not taken(number, tmp))
+
+
+def number_after_race(lost, tmp=MACHINE_TMP):
+    """The number to try after `lost` turned out taken at the server's start:
+    one of the SPREAD free numbers above it (or, at the top of the range,
+    the lowest ones), drawn at random, or None when there is none."""
+    free = []
+    for candidates in (free_numbers(tmp, above=lost), free_numbers(tmp)):
+        for number in candidates:
+            free.append(number)
+            if len(free) == SPREAD:
+                break
+        if free:
+            return random.choice(free)
+    return None
 
 
 def remove_leftovers(number, pid, tmp=MACHINE_TMP):
@@ -132,6 +166,80 @@ def end_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
+def contain():
+    """Runs this script again in a PID namespace of its own where root may
+    make one (not in a plain chroot, nor without the capability to mount,
+    as in most containers), so that nothing it starts outlives it, even when
+    it is killed outright; elsewhere, returns: then end_descendants() and
+    the parent's death signals end what it started."""
+    if os.getpid() == 1 or os.geteuid() != 0 or not shutil.which("unshare"):
+        return
+    probe = subprocess.run(PID_NAMESPACE + ["true"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if probe.returncode == 0:
+        sys.stdout.flush()
+        os.execvp(PID_NAMESPACE[0], PID_NAMESPACE + [sys.executable, *sys.argv])
+
+
+def command_alone():
+    """In a command's process before it starts: a process group and session
+    of its own, which it and its helpers share (a session bus's daemon, which
+    dbus-run-session does not end when it is itself killed), so that they end
+    together; and killed if the process that started it dies first."""
+    os.setsid()
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+def adopt_orphans():
+    """This process becomes the parent of what its children leave behind when
+    they end, even what left their process group: it stays among this
+    process's descendants, which end_descendants() ends, and which ctest,
+    ending a test past its time limit, looks for in /proc and kills."""
+    PR_SET_CHILD_SUBREAPER = 36
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_CHILD_SUBREAPER, 1, 0, 0, 0)
+
+
+def descendants(pid):
+    """The processes that the process `pid` started, and theirs, in /proc."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        try:
+            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as stat:
+                parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+    found, new = set(), {pid}
+    while new:
+        new = {child for child, parent in parents.items() if parent in new and child not in found}
+        found |= new
+    return found
+
+
+def end_descendants(keep):
+    """Kills every process that this one started, directly or not, but those
+    in `keep`, and reaps those that are its children, adopted or not; returns
+    their command lines. A process is killed before the children it has, so
+    that none starts another meanwhile."""
+    ended = []
+    while True:
+        left = sorted(descendants(os.getpid()) - set(keep))
+        if not left:
+            return ended
+        for pid in left:
+            try:
+                with open(f"/proc/{pid}/cmdline", "rb") as text:
+                    line = text.read().replace(b"\0", b" ").decode(errors="replace").strip()
+                ended.append(line if len(line) <= 80 else line[:79] + "…")
+                os.kill(pid, signal.SIGKILL)
+            except OSError:
+                pass  # ended meanwhile
+        for pid in left:
+            try:
+                os.waitpid(pid, 0)
+            except ChildProcessError:
+                pass  # another's child: its parent, killed too, leaves it to this one
+
+
 def last_words(log):
     """The line of the server's own output that says why it stopped: the
     last one, without its "(EE)" marks, that is more than a heading."""
@@ -156,16 +264,18 @@ class XSession:
         self.log = tempfile.TemporaryFile()
         self.made_socket_dir = not os.path.exists(MACHINE_TMP + "/.X11-unix")
         self.number = None
+        # The lowest free number first, so that a run alone on the machine
+        # always takes the same one.
+        number = next(free_numbers(), None)
         tries = 0
-        for number in free_numbers():
-            if self.start(number):
-                break
+        while not (number is not None and self.start(number)):
+            if number is None:
+                raise XSessionError(f"Xvfb has no free display number from :{NUMBERS[0]} to :{NUMBERS[-1]}")
             tries += 1
             if tries == START_TRIES:
                 raise XSessionError(f"Xvfb found each of {tries} free display numbers taken at its start, "
                                     f"the last :{number}: {last_words(self.log)}")
-        else:
-            raise XSessionError(f"Xvfb has no free display number from :{NUMBERS[0]} to :{NUMBERS[-1]}")
+            number = number_after_race(number)
         self.name = f":{self.number}"
         try:
             self.conn = xdisplay.Display(self.name)
@@ -238,11 +348,19 @@ class XSession:
                 self.server.wait()
         if not self.private and self.number is not None:
             remove_leftovers(self.number, self.server.pid)
-            if self.made_socket_dir:
-                try:
-                    os.rmdir(MACHINE_TMP + "/.X11-unix")
-                except OSError:
-                    pass
+            # The folder for the sockets goes when its last server has, if
+            # this run made it, or another run of this account beside it
+            # (the one that made it may end first): an account's own, not
+            # the system's, which is root's. A server that another run
+            # starts meanwhile makes it again, or listens on its abstract
+            # socket alone, which its clients reach.
+            folder = MACHINE_TMP + "/.X11-unix"
+            try:
+                ours = self.made_socket_dir or os.lstat(folder).st_uid == os.geteuid() != 0
+                if ours:
+                    os.rmdir(folder)  # only when empty
+            except OSError:
+                pass
 
     def __enter__(self):
         return self
@@ -290,6 +408,14 @@ class XSession:
             time.sleep(0.001)
         raise TimeoutError("the window was never drawn")
 
+    def window_state(self, window):
+        """What became of a window that was asked to close."""
+        try:
+            attributes = window.get_attributes()
+        except Xlib.error.XError:
+            return "went"
+        return "is still shown" if attributes.map_state == X.IsViewable else "was hidden, not destroyed"
+
     def title(self, window):
         name = window.get_full_property(self.conn.intern_atom("_NET_WM_NAME"), 0)
         return name.value.decode() if name else window.get_wm_name()
@@ -308,14 +434,64 @@ class EndedError(Exception):
     """The command ended before it showed its window."""
 
 
-def show_and_close(session, command, title, timeout):
+class Echo:
+    """A pipe for a command's output: what comes through it is copied at once
+    to `sink`, and its end kept, to say what the command printed."""
+
+    KEPT = 16384
+
+    def __init__(self, sink):
+        self.sink = sink
+        self.kept = b""
+        read, self.write = os.pipe()
+        self.thread = threading.Thread(target=self._copy, args=(read,), daemon=True)
+        self.thread.start()
+
+    def _copy(self, read):
+        with os.fdopen(read, "rb", buffering=0) as pipe:
+            while chunk := pipe.read(65536):
+                self.sink.write(chunk)
+                self.sink.flush()
+                self.kept = (self.kept + chunk)[-self.KEPT:]
+
+    def started(self):
+        """Once the command has its copy of the pipe's end."""
+        os.close(self.write)
+
+    def finish(self):
+        """Once everything that held the pipe's end has ended."""
+        self.thread.join()
+
+    def lines(self):
+        return self.kept.decode(errors="replace").strip().splitlines()
+
+
+def said(echoes):
+    """What the command printed, as the end of a failure's message: its last
+    lines, or that it printed nothing."""
+    lines = [line for echo in echoes for line in echo.lines()][-6:]
+    return "; it printed: " + " | ".join(lines) if lines else "; it printed nothing"
+
+
+def show_and_close(session, command, title, timeout, close_timeout=CLOSE_TIMEOUT):
     """Starts the command here, waits for its window to be drawn, checks its
     title and closes it; returns a failure message, or None when the command
-    then ended with status 0."""
+    then ended with status 0 within `close_timeout` seconds. Nothing it
+    started outlives this, whatever happens: a command that does not end is
+    ended, with its helpers."""
+    adopt_orphans()
+    keep = descendants(os.getpid())  # the server
+    sys.stdout.flush()  # what this printed comes before what the command prints
+    echoes = [Echo(sys.stdout.buffer), Echo(sys.stderr.buffer)]
     try:
-        process = subprocess.Popen(command, env=session.environment())
+        process = subprocess.Popen(command, env=session.environment(), stdout=echoes[0].write,
+                                   stderr=echoes[1].write, preexec_fn=command_alone)
     except OSError as error:
         return f"{command[0]}: {error.strerror}"
+    finally:
+        for echo in echoes:
+            echo.started()
+    what = " ".join(command)
     try:
         deadline = time.monotonic() + timeout
         window = session.wait_for_map(deadline, process)
@@ -324,27 +500,43 @@ def show_and_close(session, command, title, timeout):
         if title is not None and shown != title:
             return f"the window is titled {shown!r}"
         session.close(window)
-        status = process.wait(timeout=CLOSE_TIMEOUT)
+        status = process.wait(timeout=close_timeout)
     except (TimeoutError, EndedError) as error:
-        return f"{' '.join(command)}: {error}"
+        return f"{what}: {error}{said(echoes)}"
     except subprocess.TimeoutExpired:
-        return f"{' '.join(command)}: did not end within {CLOSE_TIMEOUT} s of its window being closed"
+        return (f"{what}: did not end within {close_timeout} s of its window being closed, "
+                f"and its window {session.window_state(window)}{said(echoes)}")
     finally:
         if process.poll() is None:
             process.kill()
             process.wait()
+        left = end_descendants(keep)
+        for echo in echoes:
+            echo.finish()
+        if left:
+            print(f"{what}: ended what it left running: {'; '.join(left)}")
     if status != 0:
-        return f"{' '.join(command)} ended with status {status}"
+        return f"{what} ended with status {status}{said(echoes)}"
     return None
 
 
 def run(session, command):
-    """The command's status, run with this session as its display."""
+    """The command's status, run with this session as its display; what it
+    started and left running is ended then, or when this is."""
+    adopt_orphans()
+    keep = descendants(os.getpid())  # the server
     try:
-        return subprocess.run(command, env=session.environment()).returncode
+        process = subprocess.Popen(command, env=session.environment(), preexec_fn=command_alone)
     except OSError as error:
         print(f"FAIL: {command[0]}: {error.strerror}", file=sys.stderr)
         return 127
+    try:
+        return process.wait()
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        end_descendants(keep)
 
 
 def main():
@@ -352,8 +544,12 @@ def main():
     parser.add_argument("--title")
     parser.add_argument("--timeout", type=float, default=60)
     parser.add_argument("--run", action="store_true", help="only run the command on the Xvfb")
+    parser.add_argument("--pid-namespace", action="store_true",
+                        help="as root, in a PID namespace of its own where one can be made")
     parser.add_argument("command", nargs="+")
     args = parser.parse_args()
+    if args.pid_namespace:
+        contain()
     # A signal that ends this script ends the server too, through stop().
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         signal.signal(number, lambda number, frame: sys.exit(128 + number))

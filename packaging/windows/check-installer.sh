@@ -179,6 +179,8 @@ check_installed() {
     while read -r file; do
         cmp -s "$folder/$file" "$installed/$file" || fail "the installed $file is not that of $folder"
     done < <(cd "$folder" && find . -type f)
+    # The simulation's engine, which the program runs from its own folder.
+    [ -f "$installed/nec2c.exe" ] || fail "nec2c.exe is not installed beside vesk.exe"
     [ "$(cat "$users_file")" = "144 MHz" ] || fail "the user's own file changed"
     [ -f "$shortcut" ] || fail "no Start-menu shortcut"
     local working

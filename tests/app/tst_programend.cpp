@@ -106,9 +106,14 @@ void TestProgramEnd::endsDespiteAStalledTeardown()
     environment.insert("STALL_TEARDOWN", stalls);
     QProcess program;
     program.setProcessEnvironment(environment);
+    // Killed if this test dies first: a stalled program would otherwise stay.
+    program.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     program.start(VESK_PROGRAM);
-    // A generous bound: only a program that never ends fails it.
-    QVERIFY2(program.waitForFinished(30000), "the program never ended");
+    // A generous bound: only a program that never ends fails it, saying what
+    // it printed; QProcess kills it then.
+    if (!program.waitForFinished(30000))
+        QFAIL(qPrintable("the program never ended; it printed: "
+                         + QString::fromLocal8Bit(program.readAllStandardError().trimmed())));
     const QByteArray errors = program.readAllStandardError();
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     if (program.exitCode() != status)

@@ -21,6 +21,8 @@ import tempfile
 
 # The tree stays as it was: no byte code beside the scripts it imports.
 sys.dont_write_bytecode = True
+# Where xsession.py is, which needs python3-xlib: imported once that is known.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
 
 APP_ID = "fr.orsendil.Vesk"
 TITLE = "Calcul antenne VESK - Orsendil"
@@ -96,19 +98,18 @@ def check(prefix):
 
     check_menus(desktop)
 
-    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts"))
-    from xsession import XSession, XSessionError, show_and_close
+    import xsession  # pylint: disable=import-outside-toplevel
 
     try:
-        session = XSession()
-    except XSessionError as error:
+        session = xsession.XSession()
+    except xsession.XSessionError as error:
         fail(error)
     # As a desktop session starts it, with a session bus of its own; and with
     # no bus at all, where Qt finds none to talk to.
     with session:
         for where, command in (("in a session bus", ["dbus-run-session", "--", binary]),
                                ("with no bus", [binary])):
-            failure = show_and_close(session, command, TITLE, 20)
+            failure = xsession.show_and_close(session, command, TITLE, 20)
             if failure:
                 fail(f"{where}: {failure}")
             print(f"{binary}, {where}: shown, closed, ended with status 0")
@@ -129,6 +130,9 @@ def main():
         missing.append("python3-xlib")
     if missing:
         fail("missing: " + ", ".join(missing))
+    # Nothing that the check starts outlives it.
+    from xsession import contain  # pylint: disable=import-outside-toplevel
+    contain()
 
     if args.prefix:
         check(args.prefix)

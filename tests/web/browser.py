@@ -33,6 +33,10 @@ from selenium.webdriver.webkitgtk.service import Service as WebKitService
 
 import marionette
 
+# The X server's script, which also finds the processes that a process started.
+sys.path.insert(0, os.environ["VESK_XSESSION"])
+from xsession import XSession, descendants  # noqa: E402  pylint: disable=wrong-import-position
+
 SITE = os.environ.get("VESK_SITE", "")
 ENGINE = os.environ.get("VESK_ENGINE", "Chromium")
 FIELDS = ["EL1", "EL2", "EL3", "EL4", "Dipole", "Reflect", "EA", "EB", "EC", "ED", "EE", "Longueur"]
@@ -52,8 +56,6 @@ def places():
 
 def x_session():
     """A private X server, as the scripts start one."""
-    sys.path.insert(0, os.environ["VESK_XSESSION"])
-    from xsession import XSession  # pylint: disable=import-outside-toplevel
     return XSession()
 
 
@@ -174,22 +176,6 @@ class WebKit(webdriver.Remote):
         finally:
             self.webkit_service.stop()
             end_processes(started)
-
-
-def descendants(pid):
-    """The processes that the process `pid` started, and theirs."""
-    parents = {}
-    for entry in os.listdir("/proc"):
-        try:
-            with open(f"/proc/{entry}/stat", encoding="utf-8", errors="replace") as stat:
-                parents[int(entry)] = int(stat.read().rsplit(")", 1)[1].split()[1])
-        except (OSError, ValueError, IndexError):
-            continue
-    found, new = set(), {pid}
-    while new:
-        new = {child for child, parent in parents.items() if parent in new and child not in found}
-        found |= new
-    return found
 
 
 def running(pid):

@@ -32,7 +32,12 @@
 # Two runs at once, from two clones, wait their turn for each root and for
 # the downloaded packages, under locks in the cache.
 #
-# usage: scripts/build-arm64.sh [--check]     (as root)
+# With --roots, it only makes the two roots in the cache, where they are not
+# yet, and prints their paths on its last line ("roots: BUILD FRESH"), for
+# other checks to run arm64 programs in the fresh root, with the build
+# root's QEMU.
+#
+# usage: scripts/build-arm64.sh [--check | --roots]     (as root)
 # The package's maintainer is DEBFULLNAME and DEBEMAIL, as for Debian's own
 # tools (otherwise packaging/check-deb.sh's stand-in, for a check). The Debian
 # mirror is the first one this machine's apt sources name, or VESK_DEBIAN_MIRROR.
@@ -44,8 +49,8 @@ source scripts/roots.sh
 source_date_epoch
 
 case ${1:-} in
-    "" | --check | --inside) ;;
-    *) echo "usage: scripts/build-arm64.sh [--check]" >&2; exit 2 ;;
+    "" | --check | --roots | --inside) ;;
+    *) echo "usage: scripts/build-arm64.sh [--check | --roots]" >&2; exit 2 ;;
 esac
 if [ "${1:-}" != --inside ]; then
     # The install check's window is shown, typed into and photographed here.
@@ -76,52 +81,6 @@ for package in "${TEST_PACKAGES[@]}"; do
 done
 title="Calcul antenne VESK - Orsendil"
 
-# emulated [ROOT] -- COMMAND...: runs the command in a user namespace of its
-# own, whose user and group ids are the machine's, with a binfmt_misc of its
-# own in which, when ROOT is given, the QEMU that its package installed there
-# runs every aarch64 program, as that package registers it. QEMU is opened
-# at once (binfmt_misc's F flag), so that it runs them in any root.
-emulated() {
-    local registration=""
-    if [ "$1" != -- ]; then
-        # :name:type:offset:magic:mask:interpreter:flags, the interpreter
-        # found in ROOT.
-        registration=$(awk -F: -v root="$1" -v OFS=: '{ $7 = root $7; print }' \
-            "$1/usr/lib/binfmt.d/qemu-aarch64.conf")
-        shift
-    fi
-    shift
-    local fifo mapped pid
-    fifo=$(mktemp -u "$work/mapped-XXXXXX")
-    mkfifo "$fifo"
-    # Open at both ends here, the fifo never blocks this side; the command
-    # inherits it, and closes it once told to go on.
-    exec {mapped}<>"$fifo"
-    rm "$fifo"
-    unshare --user --mount --propagation private -- bash -c '
-        fd=$1
-        read -r -u "$fd" _
-        exec {fd}<&-
-        mount -t binfmt_misc vesk-binfmt /proc/sys/fs/binfmt_misc || {
-            echo "FAIL: no binfmt_misc of its own for a user namespace: that takes Linux 6.7 or later" >&2
-            exit 1
-        }
-        [ -z "$2" ] || echo "$2" >/proc/sys/fs/binfmt_misc/register
-        "${@:3}"' emulated "$mapped" "$registration" "$@" &
-    pid=$!
-    # Once the command is in its namespace, its ids are mapped, one to one,
-    # and it is told to go on.
-    while [ "$(readlink "/proc/$pid/ns/user" 2>/dev/null)" = "$(readlink /proc/self/ns/user)" ]; do
-        sleep 0.01
-    done
-    if [ -e "/proc/$pid" ]; then
-        echo "0 0 4294967295" >"/proc/$pid/uid_map"
-        echo "0 0 4294967295" >"/proc/$pid/gid_map"
-        echo >&"$mapped"
-    fi
-    exec {mapped}>&-
-    wait "$pid"
-}
 export -f emulated in_root
 export work
 
@@ -169,54 +128,6 @@ make_fresh_root() {
     emulated "$build_lower" -- in_root "$root" "container=lxc /debootstrap/debootstrap --second-stage"
 }
 
-# cached_root VARIABLE NAME MAKER [ARGUMENT...]: sets VARIABLE to the path of
-# the root that MAKER makes with these arguments, made first into the cache
-# when it is not there. Its name carries a hash of MAKER's text and
-# arguments, so that a changed recipe or package list makes another root.
-# One run at a time makes a root of a name, under the name's lock: another
-# run that needs it meanwhile waits, and then finds it made.
-cached_root() {
-    local variable=$1 name=$2 maker=$3
-    shift 3
-    local key root
-    key=$( { declare -f "$maker"; printf '%s\n' "$@"; } | sha256sum | cut -c1-12)
-    root=$cache/$name-$key
-    [ -e "$root/etc/debian_version" ] \
-        || locked "$cache/$name.lock" "the $name that another run is making in $cache" \
-            make_cached_root "$root" "$name" "$maker" "$@"
-    printf -v "$variable" %s "$root"
-}
-make_cached_root() {
-    local root=$1 name=$2 maker=$3 scratch
-    shift 3
-    [ ! -e "$root/etc/debian_version" ] || return 0
-    # Holding the lock, no root of the name is being made: any scratch folder
-    # of the name is what a run that was stopped left.
-    find "$cache" -mindepth 1 -maxdepth 1 -name ".$name-*" -exec rm -rf --one-file-system {} +
-    echo "Making the $name once, into $root"
-    # Made beside its place in the cache and renamed into it only when
-    # complete: a run that is stopped leaves no half root to be used.
-    scratch=$(mktemp -d "$cache/.$name-XXXXXX")
-    locked "$debs_lock" "$debs_waited" logged "$scratch/log" "$maker" "$scratch/root" "$@" \
-        || { tail -n 40 "$scratch/log"; rm -rf --one-file-system "$scratch"; return 1; }
-    mv -T "$scratch/root" "$root"
-    rm -rf --one-file-system "$scratch"
-}
-
-# logged LOG COMMAND...: the command, its output in LOG.
-logged() {
-    "${@:2}" >"$1" 2>&1
-}
-
-# overlay NAME LOWER: a root whose files are LOWER's, with every change on
-# the tmpfs; prints its path.
-overlay() {
-    local at=$work/$1
-    mkdir -p "$at/upper" "$at/work" "$at/root"
-    mount -t overlay "vesk-$1" -o "lowerdir=$2,upperdir=$at/upper,workdir=$at/work" "$at/root"
-    echo "$at/root"
-}
-
 # step NAME COMMAND...: runs the command, and says how long it took.
 step() {
     local name=$1 begin=$SECONDS
@@ -227,6 +138,11 @@ step() {
 }
 
 step "The build root" cached_root build_lower build-root make_build_root "${BUILD_ROOT_PACKAGES[@]}"
+if [ "${1:-}" = --roots ]; then
+    step "The fresh arm64 root" cached_root fresh_lower fresh-root make_fresh_root
+    echo "roots: $build_lower $fresh_lower"
+    exit 0
+fi
 echo "QEMU: $("$build_lower/usr/bin/qemu-aarch64" --version | head -n 1)"
 build_root=$(overlay build "$build_lower")
 # The checkout, where the build folder and the package are left.

@@ -6,7 +6,13 @@
 # file is what its name says: the source archive what git archive gives for
 # the commit this clone is at, each package of its architecture and of this
 # version, the Windows zip the folder with vesk.exe and this source, the
-# installer a 64-bit NSIS program, the web zip the folder with the page.
+# installer a 64-bit NSIS program, the web zip the folder with the page,
+# the key one public key and no secret, the apt repository the two packages
+# with its Release signed by that key, and SHA256SUMS.asc that key's
+# signature of the sums. A release without the key, its signature and the
+# repository's signatures is unsigned, which the check says; where a
+# signing key is configured (VESK_SIGNING_KEY or VESK_SIGNING_KEY_FILE) the
+# release must be signed.
 # The README's table of a release's files must name the same files.
 # Every fault is named on a line of its own that begins with FAIL:.
 #
@@ -17,7 +23,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
-require_packages git unzip file binutils
+source scripts/signing.sh
+require_packages git unzip file binutils sqv gpgv gnupg
 
 version=$(project_version)
 name=vesk-$version
@@ -32,8 +39,15 @@ RELEASE_FILES=(
     "$name-win64.zip         windows_zip"
     "$name-setup.exe         windows_installer"
     "$name-web.zip           web_zip"
+    "vesk_${version}_amd64.buildinfo   buildinfo amd64"
+    "vesk_${version}_arm64.buildinfo   buildinfo arm64"
+    "vesk-release-key.asc    public_key"
+    "apt                     apt_repository"
     "SHA256SUMS              sums"
+    "SHA256SUMS.asc          signature SHA256SUMS"
 )
+# The files that only a signed release has.
+SIGNED_FILES=(vesk-release-key.asc SHA256SUMS.asc)
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
@@ -137,7 +151,7 @@ web_zip() {
 sums() {
     local named expected output
     named=$(sed 's/^[0-9a-f]\{64\} [ *]//' "$1" | LC_ALL=C sort)
-    expected=$(printf '%s\n' "${names[@]}" | grep -vxF "$(basename "$1")" | LC_ALL=C sort)
+    expected=$(printf '%s\n' "${names[@]}" | grep -vxF -e "$(basename "$1")" -e SHA256SUMS.asc -e apt | LC_ALL=C sort)
     [ "$named" = "$expected" ] || { fail "$1 does not name each file once:
 $(diff <(echo "$expected") <(echo "$named") | grep '^[<>]' | sed 's/^</  not named:/; s/^>/  named, not expected or twice:/')"; return; }
     output=$(cd "$(dirname "$1")" && sha256sum -c --strict "$(basename "$1")" 2>&1) \
@@ -146,10 +160,93 @@ $(grep -v ': OK$' <<<"$output")"; return; }
     ok "$1: $(wc -l <<<"$expected") sums, sha256sum -c passes"
 }
 
+# A keyring of the release's key, for gpgv, and gpg's scratch home.
+keys=$(mktemp -d)
+trap 'rm -rf --one-file-system "$keys"' EXIT
+chmod 700 "$keys"
+
+# buildinfo FILE ARCHITECTURE: the record of the package's build, in
+# Debian's .buildinfo format, whose sum is the release's package's, and
+# which names the packages of the system that built it.
+buildinfo() {
+    local deb=vesk_${version}_$2.deb field
+    for field in Format Source Binary Architecture Version Checksums-Sha256 Build-Origin \
+                 Build-Architecture Build-Date Installed-Build-Depends Environment; do
+        grep -q "^$field:" "$1" || { fail "$1 has no field $field"; return; }
+    done
+    grep -qx "Architecture: $2" "$1" && grep -qx "Version: $version" "$1" \
+        || { fail "$1 is not of vesk $version for $2"; return; }
+    grep -qx " $(sha256sum <"$release/$deb" | cut -d' ' -f1) $(stat -c %s "$release/$deb") $deb" "$1" \
+        || { fail "$1 does not give the sum of $deb"; return; }
+    grep -qE '^ (libqt6core6(t64)?(:arm64)?|g\+\+) \(= ' "$1" || { fail "$1 names neither Qt nor the compiler"; return; }
+    ok "$1: the build of $deb, with $(sed -n '/^Installed-Build-Depends:/,/^[^ ]/p' "$1" | grep -c '^ ') packages"
+}
+
+# public_key FILE: one OpenPGP public key, and nothing secret.
+public_key() {
+    local listed
+    ! grep -q 'PRIVATE KEY BLOCK' "$1" || { fail "$1 holds a secret key"; return; }
+    listed=$(gpg --homedir "$keys" --batch --quiet --with-colons --show-keys "$1" 2>&1) \
+        || { fail "$1 is not an OpenPGP key: $(head -n 1 <<<"$listed")"; return; }
+    [ "$(grep -c '^pub:' <<<"$listed")" -eq 1 ] || { fail "$1 does not hold one public key"; return; }
+    gpg --homedir "$keys" --batch --quiet --dearmor <"$1" >"$keys/release.gpg"
+    ok "$1: the public key $(awk -F: '$1 == "fpr" { print $10; exit }' <<<"$listed")"
+}
+
+# signature SIGNATURE FILE: SIGNATURE is the release key's of the release's FILE.
+signature() {
+    local output
+    output=$(sqv --keyring "$release/vesk-release-key.asc" "$1" "$release/$2" 2>&1) \
+        || { fail "$1 is not the release key's signature of $2: $(tail -n 1 <<<"$output")"; return; }
+    ok "$1: $2 signed by $output"
+}
+
+# apt_repository FOLDER: dists/ and pool/, each package of the release in
+# pool/ as it is in the release and named by its architecture's index, the
+# indexes' sums those that Release gives, and Release signed by the
+# release's key, as InRelease and as Release.gpg.
+apt_repository() {
+    local dists=$1/dists/$APT_SUITE architecture index filename output
+    [ -f "$dists/Release" ] || { fail "$1 has no dists/$APT_SUITE/Release"; return; }
+    for architecture in "${APT_ARCHITECTURES[@]}"; do
+        index=$APT_COMPONENT/binary-$architecture/Packages
+        [ -f "$dists/$index" ] || { fail "$1 has no index $index"; return; }
+        sed -n '/^SHA256:/,/^[^ ]/p' "$dists/Release" | awk -v sum="$(sha256sum <"$dists/$index" | cut -d' ' -f1)" \
+            -v size="$(stat -c %s "$dists/$index")" -v file="$index" \
+            '$1 == sum && $2 == size && $3 == file { found = 1 } END { exit !found }' \
+            || { fail "$1's $index is not the one its Release names"; return; }
+        filename=$(awk '/^Filename: / { print $2 }' "$dists/$index")
+        [ "$filename" = "pool/$APT_COMPONENT/v/vesk/vesk_${version}_$architecture.deb" ] \
+            || { fail "$1's $index names ${filename:-no package}, not vesk $version for $architecture"; return; }
+        cmp -s "$1/$filename" "$release/vesk_${version}_$architecture.deb" \
+            || { fail "$1/$filename is not the release's vesk_${version}_$architecture.deb"; return; }
+        grep -qx "SHA256: $(sha256sum <"$1/$filename" | cut -d' ' -f1)" "$dists/$index" \
+            || { fail "$1's $index gives another sum for $filename"; return; }
+    done
+    if $signed; then
+        [ -f "$keys/release.gpg" ] || { fail "$1 is signed by no key that the release has"; return; }
+        output=$(gpgv --keyring "$keys/release.gpg" "$dists/InRelease" 2>&1) \
+            || { fail "$1's InRelease is not signed by the release's key: $(tail -n 1 <<<"$output")"; return; }
+        cmp -s <(gpg --homedir "$keys" --batch --quiet --decrypt "$dists/InRelease" 2>/dev/null) "$dists/Release" \
+            || { fail "$1's InRelease does not sign its Release"; return; }
+        output=$(gpgv --keyring "$keys/release.gpg" "$dists/Release.gpg" "$dists/Release" 2>&1) \
+            || { fail "$1's Release.gpg is not the release key's signature of Release: $(tail -n 1 <<<"$output")"; return; }
+        ok "$1: vesk $version for ${APT_ARCHITECTURES[*]}, its Release signed as InRelease and Release.gpg"
+    else
+        ok "$1: vesk $version for ${APT_ARCHITECTURES[*]}, unsigned"
+    fi
+}
+
 names=()
 for row in "${RELEASE_FILES[@]}"; do
     read -r file _ <<<"$row"
     names+=("$file")
+done
+# Signed where a key is configured or any file of a signature is there.
+signed=false
+[ -z "${VESK_SIGNING_KEY:-}${VESK_SIGNING_KEY_FILE:-}" ] || signed=true
+for file in "${SIGNED_FILES[@]}" apt/dists/$APT_SUITE/InRelease apt/dists/$APT_SUITE/Release.gpg; do
+    [ ! -e "$release/$file" ] || signed=true
 done
 
 # The README's table names the same files, in the same order.
@@ -163,6 +260,13 @@ if [ ! -d "$release" ]; then
     exit 1
 fi
 present=$(cd "$release" && find . -mindepth 1 -maxdepth 1 -printf '%f\n' | LC_ALL=C sort)
+if ! $signed; then
+    echo "ok: $release/ is unsigned: it has no key, no signature"
+    for file in "${SIGNED_FILES[@]}"; do
+        names=("${names[@]/#$file/}")
+    done
+    read -ra names <<<"${names[*]}"
+fi
 for file in "${names[@]}"; do
     [ -e "$release/$file" ] || fail "$release/ lacks $file"
 done

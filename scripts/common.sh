@@ -207,6 +207,13 @@ build_deb() {
     rm -f "$dir"/vesk_*.deb
     (cd "$dir" && cpack -G DEB)
     deb=$(ls "$dir"/vesk_*.deb)
+    # What the package was built with, for the release's .buildinfo: every
+    # package of the system that built it, as Debian's .buildinfo names them
+    # (the architecture given where it is not the system's own).
+    dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Architecture} ${Version}\n' \
+        | awk -v native="$(dpkg --print-architecture)" '$1 == "ii" {
+              print ($3 == native || $3 == "all" ? $2 : $2 ":" $3) " (= " $4 ")" }' \
+        | LC_ALL=C sort >"$dir/installed-packages"
 }
 
 # Building the Windows Qt: the MinGW-w64 compilers, the host Qt whose tools

@@ -8,7 +8,11 @@
 #   vesk-<version>-win64.zip      the portable Windows folder
 #   vesk-<version>-setup.exe      the Windows installer
 #   vesk-<version>-web.zip        the web site, build-web/site/ as the folder vesk-<version>-web
-#   SHA256SUMS                    the SHA-256 sum of each, as sha256sum -c reads them
+#   vesk_<version>_<arch>.buildinfo  the record of each package's build, as Debian's .buildinfo
+#   vesk-release-key.asc          the public key that signs the release, where one does
+#   apt/                          an apt repository of the two packages, its Release signed
+#   SHA256SUMS                    the SHA-256 sum of each file, as sha256sum -c reads them
+#   SHA256SUMS.asc                its detached OpenPGP signature, where a key signs it
 # The same commit gives the same bytes wherever the clone, whoever builds it
 # and whenever: every time stamp is the commit's (SOURCE_DATE_EPOCH), no
 # build folder's path is left in a binary, and every archive lists its files
@@ -30,14 +34,25 @@
 # the package vesk_<version>_<architecture>.deb, VESK_BUILT_WINDOWS one
 # holding vesk-<version>-win64.zip and vesk-<version>-setup.exe, and
 # VESK_BUILT_WEB one holding the site in site/, as build-web.sh leaves them.
+# The release is signed with the key that VESK_SIGNING_KEY or
+# VESK_SIGNING_KEY_FILE names (scripts/signing.sh); with neither, it is the
+# same release unsigned, without the key, the signature, nor the apt
+# repository's InRelease and Release.gpg.
 # The release is then checked (scripts/check-release.sh): every file of it,
 # each what it says, and its sums.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
-require_packages git zip
+source scripts/signing.sh
+require_packages git zip gnupg apt-utils
 
 fail() { echo "$*" >&2; exit 1; }
+
+# The keyring of a key file, which lives only as long as the release is made.
+scratch="" gnupg=""
+trap 'signing_end; rm -rf --one-file-system ${scratch:+"$scratch"} ${gnupg:+"$gnupg"}' EXIT
+gnupg=$(mktemp -d)
+signing_begin "$gnupg" || exit 1
 
 if [ -z "${VESK_BUILT_ARM64:-}" ] && [ "$(id -u)" -ne 0 ]; then
     fail "A release builds the arm64 package in a Debian root: run it as root."
@@ -72,7 +87,6 @@ else
     # git archive gives every entry the commit's time.
     SOURCE_DATE_EPOCH=$(date -u +%s -d "$(TZ=UTC0 tar -tvzf "$given" --full-time | awk 'NR == 1 { print $4 "T" $5 "Z" }')")
     scratch=$(mktemp -d)
-    trap 'rm -rf --one-file-system "$scratch"' EXIT
     tar -xzf "$given" -C "$scratch"
     [ -d "$scratch/$name" ] || fail "$1 does not hold $name/: it is not this version's source."
     # Every file of the archive is here as it is there, and no other but
@@ -141,7 +155,48 @@ cp -r "$site" "build-release/$name-web"
 reproducible_zip "build-release/$name-web" "$dist/$name-web.zip"
 rm -rf --one-file-system build-release
 
+# buildinfo ARCHITECTURE FOLDER: the .buildinfo of the package for
+# ARCHITECTURE that FOLDER holds, in Debian's format (deb-buildinfo(5)):
+# its sum, and every package of the system that built it, as that build
+# recorded them. Its Build-Date is the packages' own time, SOURCE_DATE_EPOCH,
+# so that the same build gives the same record.
+buildinfo() {
+    local architecture=$1 deb=$dist/vesk_${version}_$1.deb recorded=$2/installed-packages
+    [ -s "$recorded" ] || fail "$2 has no record of the system that built its package ($recorded)."
+    {
+        echo "Format: 1.0"
+        echo "Source: vesk"
+        echo "Binary: vesk"
+        echo "Architecture: $architecture"
+        echo "Version: $version"
+        echo "Checksums-Sha256:"
+        echo " $(sha256sum <"$deb" | cut -d' ' -f1) $(stat -c %s "$deb") $(basename "$deb")"
+        echo "Build-Origin: Debian"
+        echo "Build-Architecture: amd64"
+        [ "$architecture" = amd64 ] || echo "Host-Architecture: $architecture"
+        echo "Build-Date: $(LC_ALL=C date -u -R -d "@$SOURCE_DATE_EPOCH")"
+        echo "Installed-Build-Depends:"
+        sed 's/^/ /; $!s/$/,/' "$recorded"
+        echo "Environment:"
+        echo " LANG=\"C.UTF-8\""
+        echo " SOURCE_DATE_EPOCH=\"$SOURCE_DATE_EPOCH\""
+    } >"$dist/vesk_${version}_$architecture.buildinfo"
+}
+echo "== The record of the two packages' builds, vesk_${version}_amd64.buildinfo and vesk_${version}_arm64.buildinfo"
+buildinfo amd64 "${VESK_BUILT_AMD64:-build-deb}"
+buildinfo arm64 "${VESK_BUILT_ARM64:-build-arm64}"
+
+if [ -n "$signing_key" ]; then
+    echo "== Signed with the key $signing_key; its public part is $dist/vesk-release-key.asc"
+    signing_public_key "$dist/vesk-release-key.asc"
+else
+    echo "== The release is unsigned: neither VESK_SIGNING_KEY nor VESK_SIGNING_KEY_FILE names a key."
+fi
+echo "== The apt repository of the two packages, $dist/apt/"
+apt_repository "$dist/apt" "$dist/vesk_${version}_amd64.deb" "$dist/vesk_${version}_arm64.deb"
+
 (cd "$dist" && LC_ALL=C sha256sum -- vesk* >SHA256SUMS)
+[ -z "$signing_key" ] || sign_detached "$dist/SHA256SUMS" "$dist/SHA256SUMS.asc"
 echo "The release is in $dist/:"
 ls -l "$dist"
 cat "$dist/SHA256SUMS"

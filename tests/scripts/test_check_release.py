@@ -5,8 +5,12 @@ whole release (the one named, which the check must pass as it is), with one
 fault each, must fail the check with the FAIL lines that name that fault,
 and no other.
 
-usage: tests/scripts/test_check_release.py RELEASE_FOLDER   (dist/vesk-<version>, as release.sh made it)
-The copies are made in build-release-faults/ in the checkout."""
+usage: VESK_SIGNING_KEY_FILE=KEY tests/scripts/test_check_release.py RELEASE_FOLDER
+RELEASE_FOLDER is dist/vesk-<version>, as release.sh made it, signed with
+the secret key in the file KEY: a copy whose sums are written again is
+signed again with it, so that only the fault itself is wrong.
+The copies are made in build-release-faults/ in the checkout, and the
+keyrings the test uses there."""
 
 import hashlib
 import os
@@ -22,6 +26,8 @@ CHECKOUT = os.path.realpath(os.path.join(os.path.dirname(os.path.abspath(__file_
 CHECK = os.path.join(CHECKOUT, "scripts", "check-release.sh")
 SCRATCH = os.path.join(CHECKOUT, "build-release-faults")
 RELEASE = None  # the release folder given
+RELEASE_KEYRING = os.path.join(SCRATCH, "release-keyring")  # the release's key, from its key file
+OTHER_KEYRING = os.path.join(SCRATCH, "other-keyring")  # another key, made for the test
 VERSION = None
 
 
@@ -130,14 +136,43 @@ def flipped_sum(lines):
     return [digit + lines[0][1:]] + lines[1:]
 
 
+def gpg(home, *arguments):
+    return subprocess.run(["gpg", "--homedir", home, "--batch", "--quiet", *arguments],
+                          check=True, capture_output=True)
+
+
+def sign(home, path, signature, inline=False):
+    """signature, path's ASCII-armoured signature by the one key of home."""
+    if os.path.exists(signature):
+        os.remove(signature)
+    gpg(home, "--clearsign" if inline else "--armor", *([] if inline else ["--detach-sign"]),
+        "--output", signature, path)
+
+
 def resum(folder):
-    """SHA256SUMS as release.sh writes it, of the files there."""
+    """SHA256SUMS as release.sh writes it, of the files there, and signed
+    again with the release's key."""
     lines = []
     for name in sorted(os.listdir(folder)):
         if name.startswith("vesk"):
             with open(os.path.join(folder, name), "rb") as data:
                 lines.append(f"{hashlib.sha256(data.read()).hexdigest()}  {name}")
     write("SHA256SUMS", ("\n".join(lines) + "\n").encode())(folder)
+    sign(RELEASE_KEYRING, os.path.join(folder, "SHA256SUMS"), os.path.join(folder, "SHA256SUMS.asc"))
+
+
+def repository_signed_by_another_key(folder):
+    dists = os.path.join(folder, "apt", "dists", "stable")
+    sign(OTHER_KEYRING, os.path.join(dists, "Release"), os.path.join(dists, "InRelease"), inline=True)
+    sign(OTHER_KEYRING, os.path.join(dists, "Release"), os.path.join(dists, "Release.gpg"))
+
+
+def sums_signed_by_another_key(folder):
+    sign(OTHER_KEYRING, os.path.join(folder, "SHA256SUMS"), os.path.join(folder, "SHA256SUMS.asc"))
+
+
+def secret_key_as_public(folder):
+    write("vesk-release-key.asc", gpg(OTHER_KEYRING, "--armor", "--export-secret-keys").stdout)(folder)
 
 
 # A fault: what it is, the change made to the copy, whether its sums are
@@ -147,16 +182,25 @@ def resum(folder):
 # archive that is not the release's is not the Windows folder's either.
 NOT_SUMMED = "/SHA256SUMS does not name each file once"
 NOT_CARRIED = "/vesk-{V}-win64.zip does not carry vesk-{V}.tar.gz"
+NOT_SIGNED = "/SHA256SUMS.asc is not the release key's signature of SHA256SUMS"
+POOL = "/apt/pool/main/v/vesk/"
+# A package of the release that is not the repository's.
+NOT_IN_POOL = {arch: POOL + f"vesk_{{V}}_{arch}.deb is not the release's vesk_{{V}}_{arch}.deb" for arch in ("amd64", "arm64")}
+# A package of the release that is not the one its build recorded, nor the
+# repository's.
+CHANGED = {arch: (f"/vesk_{{V}}_{arch}.buildinfo does not give the sum of vesk_{{V}}_{arch}.deb", NOT_IN_POOL[arch])
+           for arch in ("amd64", "arm64")}
 FAULTS = [
-    ("no arm64 package", remove("vesk_{V}_arm64.deb"), True, "/ lacks vesk_{V}_arm64.deb", NOT_SUMMED),
+    ("no arm64 package", remove("vesk_{V}_arm64.deb"), True, "/ lacks vesk_{V}_arm64.deb", *CHANGED["arm64"], NOT_SUMMED),
     ("no source archive", remove("vesk-{V}.tar.gz"), True, "/ lacks vesk-{V}.tar.gz", NOT_CARRIED, NOT_SUMMED),
-    ("no sums", remove("SHA256SUMS"), False, "/ lacks SHA256SUMS"),
+    ("no sums", remove("SHA256SUMS"), False, "/ lacks SHA256SUMS", NOT_SIGNED),
     ("a file no release has", write("notes.txt", b"notes\n"), False, "/ holds notes.txt, which a release has not"),
     ("the amd64 package as the arm64 one", copy("vesk_{V}_amd64.deb", "vesk_{V}_arm64.deb"), True,
-     "/vesk_{V}_arm64.deb says Architecture amd64, not arm64"),
-    ("a package of another version", package_version("0.9.0"), True, "/vesk_{V}_amd64.deb says Version 0.9.0, not {V}"),
+     "/vesk_{V}_arm64.deb says Architecture amd64, not arm64", *CHANGED["arm64"]),
+    ("a package of another version", package_version("0.9.0"), True, "/vesk_{V}_amd64.deb says Version 0.9.0, not {V}",
+     *CHANGED["amd64"]),
     ("a package that is not one", write("vesk_{V}_arm64.deb", b"not a package\n"), True,
-     "/vesk_{V}_arm64.deb is not a Debian package"),
+     "/vesk_{V}_arm64.deb is not a Debian package", *CHANGED["arm64"]),
     ("the source gzipped again", source_recompressed, True, "/vesk-{V}.tar.gz is not what git archive gives for HEAD",
      NOT_CARRIED),
     ("a source that git archive did not make", source_without_git, True,
@@ -174,9 +218,23 @@ FAULTS = [
      "/vesk-{V}-web.zip's vesk-{V}-web/vesk.wasm is not WebAssembly"),
     ("a web zip whose page is no page", in_zip("vesk-{V}-web.zip", replace={"vesk-{V}-web/index.html": b"\x00\x01"}), True,
      "/vesk-{V}-web.zip's vesk-{V}-web/index.html is not HTML document"),
-    ("a file's sum named twice", sums_edited(lambda lines: lines + lines[:1]), False, NOT_SUMMED),
-    ("a file's sum left out", sums_edited(lambda lines: lines[1:]), False, NOT_SUMMED),
-    ("a wrong sum", sums_edited(flipped_sum), False, "/SHA256SUMS: sha256sum -c fails"),
+    ("a file's sum named twice", sums_edited(lambda lines: lines + lines[:1]), False, NOT_SUMMED, NOT_SIGNED),
+    ("a file's sum left out", sums_edited(lambda lines: lines[1:]), False, NOT_SUMMED, NOT_SIGNED),
+    ("a wrong sum", sums_edited(flipped_sum), False, "/SHA256SUMS: sha256sum -c fails", NOT_SIGNED),
+    ("no signature of the sums", remove("SHA256SUMS.asc"), False, "/ lacks SHA256SUMS.asc"),
+    ("the sums signed by another key", sums_signed_by_another_key, False, NOT_SIGNED),
+    ("no public key", remove("vesk-release-key.asc"), True, "/ lacks vesk-release-key.asc",
+     "/apt is signed by no key that the release has", NOT_SUMMED, NOT_SIGNED),
+    ("a secret key as the public key", secret_key_as_public, True, "/vesk-release-key.asc holds a secret key",
+     "/apt is signed by no key that the release has", NOT_SIGNED),
+    ("the amd64 build's record as the arm64 one", copy("vesk_{V}_amd64.buildinfo", "vesk_{V}_arm64.buildinfo"), True,
+     "/vesk_{V}_arm64.buildinfo is not of vesk {V} for arm64"),
+    ("a build record of another package", write("vesk_{V}_amd64.buildinfo", b"Format: 1.0\n"), True,
+     "/vesk_{V}_amd64.buildinfo has no field Source"),
+    ("the repository signed by another key", repository_signed_by_another_key, False,
+     "/apt's InRelease is not signed by the release's key"),
+    ("the repository's arm64 package changed", copy("vesk_{V}_amd64.deb", "apt/pool/main/v/vesk/vesk_{V}_arm64.deb"),
+     False, NOT_IN_POOL["arm64"]),
 ]
 
 
@@ -218,9 +276,18 @@ if __name__ == "__main__":
         sys.exit(__doc__)
     RELEASE = os.path.realpath(sys.argv[1])
     VERSION = os.path.basename(RELEASE).removeprefix("vesk-")
+    if not os.path.isfile(os.environ.get("VESK_SIGNING_KEY_FILE", "")):
+        sys.exit("VESK_SIGNING_KEY_FILE must name the secret key file that signed the release.\n" + __doc__)
     shutil.rmtree(SCRATCH, ignore_errors=True)
     os.makedirs(SCRATCH)
     try:
+        for keyring in (RELEASE_KEYRING, OTHER_KEYRING):
+            os.makedirs(keyring, mode=0o700)
+        gpg(RELEASE_KEYRING, "--import", os.environ["VESK_SIGNING_KEY_FILE"])
+        gpg(OTHER_KEYRING, "--pinentry-mode", "loopback", "--passphrase", "",
+            "--quick-gen-key", "another key", "ed25519", "sign", "never")
         unittest.main(argv=sys.argv[:1], verbosity=2)
     finally:
+        for keyring in (RELEASE_KEYRING, OTHER_KEYRING):
+            subprocess.run(["gpgconf", "--homedir", keyring, "--kill", "all"], check=False)
         shutil.rmtree(SCRATCH, ignore_errors=True)

@@ -148,9 +148,13 @@ class NumberChoice(unittest.TestCase):
         for run in together:
             end_run(run)
         # Where the servers made it in the machine's /tmp (as an ordinary
-        # account does), it went with the last of them.
-        self.assertEqual(os.path.lexists(SOCKET_FOLDER), had_socket_folder,
-                         f"{SOCKET_FOLDER} there before the runs: {had_socket_folder}")
+        # account does), it went with the last of them. Root's, where root
+        # has no /tmp of its own (a plain chroot, a container), stays: it is
+        # the system's folder, which a desktop's X server may have made
+        # meanwhile.
+        if os.geteuid() != 0 or xsession.private_tmp_works():
+            self.assertEqual(os.path.lexists(SOCKET_FOLDER), had_socket_folder,
+                             f"{SOCKET_FOLDER} there before the runs: {had_socket_folder}")
 
 
 def release(runs):

@@ -71,7 +71,9 @@ void NecRunner::cancel()
         // outlives the run: a kill ends it at once.
         m_process->disconnect(this);
         m_process->kill();
-        if (m_process->waitForFinished(1000)) {
+        // Within its finished signal it has ended already, and waiting
+        // would say it timed out.
+        if (m_process->state() == QProcess::NotRunning || m_process->waitForFinished(1000)) {
             // Later: this may be within one of its signals.
             m_process->deleteLater();
         } else {

@@ -369,6 +369,10 @@ void TestSimulationWindow::engineFailures()
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
+    // The runs' own temporary folders, there.
+    const QString temporary = folder.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(temporary));
+    const EnvironmentScope tmpdir("TMPDIR", QFile::encodeName(temporary));
     std::optional<EnvironmentScope> path;
     NecEngine engine{{}, 1500};
     if (emptyPath)
@@ -400,6 +404,7 @@ void TestSimulationWindow::engineFailures()
     QVERIFY(!in<QProgressBar>(window, "travail")->isVisible());
     QCOMPARE(figureTexts(window), QStringList(kFigureNames.size(), QString()));
     QVERIFY(!in<QPushButton>(window, "exporter")->isEnabled());
+    QCOMPARE(QDir(temporary).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
 }
 
 void TestSimulationWindow::diameterTexts_data()

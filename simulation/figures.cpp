@@ -84,7 +84,7 @@ struct Cut
 
 SimulationFigures missing(std::string what)
 {
-    return {ReadError::Malformed, "no " + std::move(what), {}};
+    return {ReadError::Malformed, "il y manque " + std::move(what), {}};
 }
 
 } // namespace
@@ -128,7 +128,7 @@ SimulationFigures ComputeFigures(const NecOutput &output, const DeckSettings &se
             design = &result;
     }
     if (!design)
-        return missing("E and H plane patterns at the design frequency");
+        return missing("les diagrammes des plans E et H à la fréquence de travail");
 
     Figures figures;
     const Cut ePlane{design->patterns[0], &PatternPoint::phiDegrees};
@@ -136,9 +136,9 @@ SimulationFigures ComputeFigures(const NecOutput &output, const DeckSettings &se
     const auto forward = ePlane.gainAt(0);
     const auto back = ePlane.gainAt(180);
     if (!forward || !back)
-        return missing("forward and backward gains");
+        return missing("les gains vers l'avant et vers l'arrière");
     if (!std::isfinite(*forward))
-        return missing("field forward");
+        return missing("le champ vers l'avant");
     figures.forwardGainDbi = *forward;
     figures.frontToBackDb = *forward - *back;
     figures.beamwidthEDegrees = ePlane.beamwidth(0);
@@ -149,7 +149,7 @@ SimulationFigures ComputeFigures(const NecOutput &output, const DeckSettings &se
     const auto below = swrAt(f * (1 - settings.nearOffset));
     const auto above = swrAt(f * (1 + settings.nearOffset));
     if (!below || !above)
-        return missing("impedance either side of the design frequency");
+        return missing("l'impédance de part et d'autre de la fréquence de travail");
     figures.standingWaveRatioBelow = *below;
     figures.standingWaveRatioAbove = *above;
 
@@ -167,7 +167,7 @@ SimulationFigures ComputeFigures(const NecOutput &output, const DeckSettings &se
         }
     }
     if (swept != settings.sweepPoints)
-        return missing("impedance at every swept frequency");
+        return missing("l'impédance à l'une des fréquences balayées");
     return {ReadError::None, {}, figures};
 }
 

@@ -64,8 +64,8 @@ struct Figures
 
 struct SimulationFigures
 {
-    // The reader's error, or Malformed with a message naming what the
-    // output lacks of what WriteDeck asked for.
+    // The reader's error, or Malformed with a message naming, in French,
+    // what the output lacks of what WriteDeck asked for.
     ReadError error = ReadError::None;
     std::string message;
     Figures figures;

@@ -184,7 +184,7 @@ NecOutput ReadNecOutput(std::string_view text)
         return {ReadError::NoResults, {}, {}};
     for (std::size_t i = 0; i < output.frequencies.size(); ++i) {
         if (!hasImpedance[i])
-            return {ReadError::Malformed, "no input impedance", {}};
+            return {ReadError::Malformed, "il y manque l'impédance d'entrée à l'une des fréquences", {}};
     }
     return output;
 }

@@ -48,7 +48,8 @@ enum class ReadError {
 struct NecOutput
 {
     ReadError error = ReadError::None;
-    // For RunFailed, nec2c's own last words; otherwise the line at fault.
+    // For RunFailed, nec2c's own last words; otherwise the line at fault,
+    // or what the output lacks, in French, as the window shows it.
     std::string message;
     // Every frequency in the order computed; empty unless error is None.
     std::vector<FrequencyResult> frequencies;

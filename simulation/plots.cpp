@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace simulation {
@@ -101,9 +102,13 @@ double roundStep(double span, int parts)
     return 10 * power;
 }
 
+// The decimals that write every multiple of the step exactly: 2 for 0.25.
 int decimalsOf(double step)
 {
-    return std::max(0, int(-std::floor(std::log10(step) + 1e-9)));
+    int decimals = 0;
+    for (double scaled = step; decimals < 6 && std::fabs(scaled - std::round(scaled)) > 1e-9 * scaled; scaled *= 10)
+        ++decimals;
+    return decimals;
 }
 
 } // namespace
@@ -252,9 +257,9 @@ Description SwrPlot(const Sweep &sweep, double designFrequencyMHz, const std::st
     std::string points;
     const std::size_t every = std::max<std::size_t>(1, (sweep.size() - 1) / 8);
     for (std::size_t i = 0; i < sweep.size(); i += every)
-        points += (points.empty() ? "" : ", ") + FrenchDecimal(sweep[i].second, 2) + " à "
+        points += (points.empty() ? "" : ", ") + StandingWaveRatioText(sweep[i].second) + " à "
                   + FrenchDecimal(sweep[i].first, decimals) + " MHz";
-    plot.summary = "ROS " + points + ". Le plus bas : " + FrenchDecimal(best->second, 2) + " à "
+    plot.summary = "ROS " + points + ". Le plus bas : " + StandingWaveRatioText(best->second) + " à "
                    + FrenchDecimal(best->first, decimals) + " MHz.";
     return plot;
 }

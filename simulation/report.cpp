@@ -18,11 +18,6 @@ std::string megahertz(double frequencyMHz)
     return FrenchNumber(frequencyMHz, 2) + " MHz";
 }
 
-std::string ratio(double swr)
-{
-    return std::isfinite(swr) ? FrenchDecimal(swr, 2) : std::string("infini");
-}
-
 std::string impedance(std::complex<double> ohms)
 {
     const double reactance = std::round(ohms.imag() * 10) / 10;
@@ -69,6 +64,11 @@ std::string FrenchNumber(double value, int decimals)
     return text;
 }
 
+std::string StandingWaveRatioText(double swr)
+{
+    return std::isfinite(swr) ? FrenchDecimal(swr, 2) : std::string("infini");
+}
+
 std::vector<FigureLine> FigureLines(const Figures &figures, const DeckSettings &settings, Feed feed)
 {
     const double f = settings.frequencyMHz;
@@ -79,12 +79,12 @@ std::vector<FigureLine> FigureLines(const Figures &figures, const DeckSettings &
         {"Rapport avant/arrière",
          std::isfinite(figures.frontToBackDb) ? FrenchDecimal(figures.frontToBackDb, 1) + " dB" : "infini"},
         {"Impédance", impedance(figures.feedImpedanceOhms)},
-        {"ROS sur " + line + " à " + megahertz(f), ratio(figures.standingWaveRatio)},
+        {"ROS sur " + line + " à " + megahertz(f), StandingWaveRatioText(figures.standingWaveRatio)},
         {"ROS à " + megahertz(f * (1 - settings.nearOffset)) + " (" + std::string(kMinus) + near + ")",
-         ratio(figures.standingWaveRatioBelow)},
+         StandingWaveRatioText(figures.standingWaveRatioBelow)},
         {"ROS à " + megahertz(f * (1 + settings.nearOffset)) + " (+" + near + ")",
-         ratio(figures.standingWaveRatioAbove)},
-        {"ROS le plus bas", ratio(figures.bestStandingWaveRatio) + " à " + megahertz(figures.bestFrequencyMHz)},
+         StandingWaveRatioText(figures.standingWaveRatioAbove)},
+        {"ROS le plus bas", StandingWaveRatioText(figures.bestStandingWaveRatio) + " à " + megahertz(figures.bestFrequencyMHz)},
         {"Ouverture à " + std::string(kMinus) + "3 dB, plan E", beamwidth(figures.beamwidthEDegrees)},
         {"Ouverture à " + std::string(kMinus) + "3 dB, plan H", beamwidth(figures.beamwidthHDegrees)},
     };
@@ -96,7 +96,7 @@ std::vector<std::string> Advice(const Figures &figures, const DeckSettings &sett
     const std::string line = FrenchDecimal(ReferenceImpedanceOhms(feed), 0) + " \u03A9";
     if (!(figures.standingWaveRatio < kMatchedStandingWaveRatio))
         sentences.push_back("L'impédance de " + impedance(figures.feedImpedanceOhms) + " ne convient pas au câble de "
-                            + line + " (ROS de " + ratio(figures.standingWaveRatio)
+                            + line + " (ROS de " + StandingWaveRatioText(figures.standingWaveRatio)
                             + ") : il faut un dispositif d'adaptation entre l'antenne et le câble.");
     const double offset = (figures.bestFrequencyMHz - settings.frequencyMHz) / settings.frequencyMHz;
     if (std::fabs(offset) > kBestMatchOffset)
@@ -123,7 +123,25 @@ std::string ModelLimitSentence(ModelLimit limit)
     case ModelLimit::DiameterAgainstWavelength:
         return "Le diamètre est trop grand devant la longueur d'onde : le modèle de fils fins ne tient plus.";
     case ModelLimit::SegmentAgainstWavelength:
-        return "À cette fréquence, les segments du modèle sont trop longs devant la longueur d'onde : NEC-2 ne peut pas la simuler.";
+        return "À cette fréquence, les segments du modèle sont trop longs devant la longueur d'onde : NEC-2 ne peut pas simuler l'antenne.";
+    }
+    return {};
+}
+
+std::string ReadErrorSentence(ReadError error, const std::string &message)
+{
+    const std::string unread = "La sortie de nec2c n'a pas pu être lue : ";
+    switch (error) {
+    case ReadError::None:
+        return {};
+    case ReadError::RunFailed:
+        return "nec2c a échoué : " + message;
+    case ReadError::EmptyPattern:
+        return unread + "un diagramme de rayonnement n'a aucune direction.";
+    case ReadError::Malformed:
+        return unread + message;
+    case ReadError::NoResults:
+        return unread + "elle ne donne aucun résultat.";
     }
     return {};
 }

@@ -18,6 +18,9 @@ std::string FrenchDecimal(double value, int decimals);
 // ends it with a zero: "6", "6,5".
 std::string FrenchNumber(double value, int decimals);
 
+// A standing wave ratio to hundredths, or "infini".
+std::string StandingWaveRatioText(double swr);
+
 // One figure of a simulation as the window and the page show it.
 struct FigureLine
 {
@@ -51,5 +54,9 @@ std::vector<std::string> Advice(const Figures &figures, const DeckSettings &sett
 
 // Why nothing is simulated, as one French sentence; empty for None.
 std::string ModelLimitSentence(ModelLimit limit);
+
+// Why nec2c's output gives no figures, as the window says it: the error of
+// the reader or of ComputeFigures with its message; empty for None.
+std::string ReadErrorSentence(ReadError error, const std::string &message);
 
 } // namespace simulation

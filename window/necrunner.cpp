@@ -16,8 +16,8 @@ namespace {
 
 // nec2c aborts on an input or output path of more than 75 characters, which
 // a temporary folder's full path can reach: it runs in the folder, on these.
-const QString kDeckName = QStringLiteral("deck.nec");
-const QString kOutputName = QStringLiteral("deck.out");
+constexpr QLatin1StringView kDeckName("deck.nec");
+constexpr QLatin1StringView kOutputName("deck.out");
 
 // The last line a program wrote that says something, for its failure.
 QString lastWords(const QByteArray &text)
@@ -71,9 +71,21 @@ void NecRunner::cancel()
         // outlives the run: a kill ends it at once.
         m_process->disconnect(this);
         m_process->kill();
-        m_process->waitForFinished(1000);
-        // Later: this may be within one of its signals.
-        m_process->deleteLater();
+        // Within its finished signal it has ended already, and waiting
+        // would say it timed out.
+        if (m_process->state() == QProcess::NotRunning || m_process->waitForFinished(1000)) {
+            // Later: this may be within one of its signals.
+            m_process->deleteLater();
+        } else {
+            // Still ending: its folder stays until it has, and nothing waits
+            // for it, as its destructor would.
+            m_process->setParent(nullptr);
+            connect(m_process, &QProcess::finished, m_process,
+                    [process = m_process, folder = m_folder.release()] {
+                        delete folder;
+                        process->deleteLater();
+                    });
+        }
         m_process = nullptr;
     }
     m_folder.reset();
@@ -86,6 +98,11 @@ void NecRunner::run(const std::string &deck)
     if (program.isEmpty() || !QFileInfo(program).isFile()) {
         reportLater(QStringLiteral("Le programme de simulation %1 est introuvable : sans lui, rien n'est simulé.")
                         .arg(m_engine.program.isEmpty() ? nec2cProgramName() : program));
+        return;
+    }
+    if (!QFileInfo(program).isExecutable()) {
+        reportLater(QStringLiteral("Le programme de simulation %1 n'est pas exécutable : sans lui, rien n'est simulé.")
+                        .arg(program));
         return;
     }
     m_folder = std::make_unique<QTemporaryDir>();
@@ -110,7 +127,11 @@ void NecRunner::run(const std::string &deck)
         if (how == QProcess::CrashExit)
             report(QStringLiteral("nec2c s'est arrêté brutalement pendant la simulation."));
         else if (status != 0) {
-            const QString words = lastWords(m_process->readAll());
+            // nec2c gives its reason in its output file, and nothing on its
+            // own output.
+            QString words = failureInOutput();
+            if (words.isEmpty())
+                words = lastWords(m_process->readAll());
             report(QStringLiteral("nec2c a échoué (code %1)%2").arg(status).arg(words.isEmpty() ? QStringLiteral(".") : " : " + words));
         } else
             done();
@@ -129,17 +150,17 @@ void NecRunner::done()
     NecResult result{{}, simulation::ReadNecOutput(file.readAll().toStdString())};
     file.close();
     cancel();
-    switch (result.output.error) {
-    case simulation::ReadError::None:
-        break;
-    case simulation::ReadError::RunFailed:
-        result.failure = QStringLiteral("nec2c a échoué : %1").arg(QString::fromStdString(result.output.message));
-        break;
-    default:
-        result.failure = QStringLiteral("La sortie de nec2c n'a pas pu être lue : %1")
-                             .arg(QString::fromStdString(result.output.message));
-    }
+    result.failure = QString::fromStdString(simulation::ReadErrorSentence(result.output.error, result.output.message));
     emit finished(result);
+}
+
+QString NecRunner::failureInOutput() const
+{
+    QFile file(m_folder->filePath(kOutputName));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const simulation::NecOutput output = simulation::ReadNecOutput(file.readAll().toStdString());
+    return output.error == simulation::ReadError::RunFailed ? QString::fromStdString(output.message) : QString();
 }
 
 void NecRunner::reportLater(const QString &failure)

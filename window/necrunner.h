@@ -62,6 +62,9 @@ signals:
 private:
     void report(const QString &failure);
     void done();
+    // nec2c's last words in its output file, after a failed run; empty when
+    // it wrote none there.
+    QString failureInOutput() const;
     // Reports a failure found before nec2c starts, from the event loop as a
     // run's end is, unless another run or cancel() came first.
     void reportLater(const QString &failure);

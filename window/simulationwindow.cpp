@@ -15,6 +15,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHideEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,8 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 using namespace simulation;
 
@@ -40,8 +43,8 @@ constexpr int kWorkSignMilliseconds = 500;
 // design frequency either side.
 constexpr double kWidestSweep = 0.2;
 
-const QString kPolarName = QStringLiteral("Diagramme de rayonnement dans les plans E et H");
-const QString kSwrName = QStringLiteral("Courbe du ROS");
+constexpr QLatin1StringView kPolarName("Diagramme de rayonnement dans les plans E et H");
+constexpr QLatin1StringView kSwrName("Courbe du ROS");
 
 QString fromStd(const std::string &text)
 {
@@ -56,6 +59,23 @@ bool bestAtAnEnd(const Figures &figures, const DeckSettings &settings)
     const double low = settings.frequencyMHz * (1 - settings.sweepSpan);
     const double high = settings.frequencyMHz * (1 + settings.sweepSpan);
     return std::fabs(figures.bestFrequencyMHz - low) < step / 2 || std::fabs(figures.bestFrequencyMHz - high) < step / 2;
+}
+
+// Whether the diameter's text goes on after its number with more than its
+// unit, as a decimal comma does: "6,5" would read as 6.
+bool moreThanTheNumber(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
+        ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        ++i;
+    const qsizetype start = i;
+    bool point = false;
+    for (; i < text.size() && ((text[i] >= u'0' && text[i] <= u'9') || (text[i] == u'.' && !point)); ++i)
+        point = point || text[i] == u'.';
+    const QString rest = text.mid(i).trimmed();
+    return i > start && !rest.isEmpty() && rest != QLatin1StringView("mm");
 }
 
 } // namespace
@@ -199,6 +219,19 @@ void SimulationWindow::setAntenna(std::optional<SimulatedAntenna> antenna)
         clearFigures();
 }
 
+void SimulationWindow::hideEvent(QHideEvent *event)
+{
+    // A run for a window closed or hidden stops; opening it again simulates
+    // anew. A window minimised (a spontaneous hide) keeps its run.
+    if (!event->spontaneous()) {
+        m_runner->cancel();
+        m_running.reset();
+        m_workSign->stop();
+        m_working->setVisible(false);
+    }
+    QWidget::hideEvent(event);
+}
+
 void SimulationWindow::setEngine(const NecEngine &engine)
 {
     m_runner->setEngine(engine);
@@ -227,7 +260,12 @@ void SimulationWindow::simulate()
                                    "puis « Calculer ». La simulation sera celle de l'antenne calculée."));
         return;
     }
-    // As the calculator reads its frequency box.
+    // As the calculator reads its frequency box, but never a part of it.
+    if (moreThanTheNumber(m_diameter->text())) {
+        showMessage(QStringLiteral("Le diamètre s'écrit avec un point, en millimètres (par exemple 6.5) : "
+                                   "corrigez-le pour simuler l'antenne."));
+        return;
+    }
     const double diameter = leadingNumber(m_diameter->text());
     DeckSettings settings;
     settings.frequencyMHz = m_antenna->frequencyMHz;
@@ -257,7 +295,7 @@ void SimulationWindow::finished(const NecResult &result)
     const SimulationFigures computed = ComputeFigures(result.output, m_running->settings, feed());
     if (computed.error != ReadError::None) {
         m_running.reset();
-        showMessage(QStringLiteral("La sortie de nec2c n'a pas pu être lue : %1").arg(fromStd(computed.message)));
+        showMessage(fromStd(ReadErrorSentence(computed.error, computed.message)));
         return;
     }
     // Swept again, wider, until the lowest SWR lies within.

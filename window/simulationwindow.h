@@ -58,6 +58,9 @@ public:
     bool isRunning() const;
     void setEngine(const NecEngine &engine);
 
+protected:
+    void hideEvent(QHideEvent *event) override;
+
 private:
     struct Simulated
     {

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 
@@ -88,6 +89,7 @@ class TestPlots : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void frenchDecimal_data();
     void frenchDecimal();
     void figureLinesOfTheSavedRun_data();
@@ -101,7 +103,19 @@ private slots:
     void swrPlot_data();
     void swrPlot();
     void svg();
+    void readErrorSentences_data();
+    void readErrorSentences();
 };
+
+// A French locale, whose decimal separator is a comma: what the window and
+// the page write must not depend on the program's locale. The test set-up
+// makes one (LOCPATH); Windows's C runtime has its own, named in its own way.
+void TestPlots::initTestCase()
+{
+    QVERIFY2(std::setlocale(LC_ALL, "fr_FR.UTF-8") || std::setlocale(LC_ALL, "French_France"),
+             "no French C locale: see LOCPATH");
+    QCOMPARE(std::localeconv()->decimal_point, ",");
+}
 
 void TestPlots::frenchDecimal_data()
 {
@@ -298,16 +312,26 @@ void TestPlots::swrPlot_data()
     QTest::addColumn<double>("frequency");
     QTest::addColumn<QStringList>("frequencyTicks");
     QTest::addColumn<QStringList>("swrTicks");
+    QTest::addColumn<QString>("summary"); // the whole description, if given
 
     QTest::newRow("144 MHz") << parabola(144, 141.6, 2.48) << 144.0
                              << QStringList{"138", "140", "142", "144", "146", "148", "150"}
-                             << QStringList{"1", "2", "3", "4", "5"};
+                             << QStringList{"1", "2", "3", "4", "5"} << QString();
     QTest::newRow("28 MHz, well matched")
         << Sweep{{26.6, 2.2}, {28, 1.1}, {29.4, 2.9}} << 28.0 << QStringList{"27,0", "27,5", "28,0", "28,5", "29,0"}
-        << QStringList{"1,0", "1,5", "2,0", "2,5", "3,0"};
+        << QStringList{"1,0", "1,5", "2,0", "2,5", "3,0"} << QString();
+    QTest::newRow("a scale up to 1.5")
+        << Sweep{{26.6, 1.4}, {28, 1.1}, {29.4, 1.45}} << 28.0 << QStringList{"27,0", "27,5", "28,0", "28,5", "29,0"}
+        << QStringList{"1,00", "1,25", "1,50"} << QString();
+    QTest::newRow("a scale up to 2")
+        << Sweep{{26.6, 1.9}, {28, 1.1}, {29.4, 1.6}} << 28.0 << QStringList{"27,0", "27,5", "28,0", "28,5", "29,0"}
+        << QStringList{"1,00", "1,25", "1,50", "1,75", "2,00"}
+        << "ROS 1,90 à 26,60 MHz, 1,10 à 28,00 MHz, 1,60 à 29,40 MHz. Le plus bas : 1,10 à 28,00 MHz.";
     QTest::newRow("an SWR beyond the scale") << Sweep{{100, 40}, {105, kInfinity}, {110, 20}} << 105.0
                                              << QStringList{"100", "102", "104", "106", "108", "110"}
-                                             << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+                                             << QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}
+                                             << "ROS 40,00 à 100,0 MHz, infini à 105,0 MHz, 20,00 à 110,0 MHz. "
+                                                "Le plus bas : 20,00 à 110,0 MHz.";
 }
 
 void TestPlots::swrPlot()
@@ -316,6 +340,7 @@ void TestPlots::swrPlot()
     QFETCH(double, frequency);
     QFETCH(QStringList, frequencyTicks);
     QFETCH(QStringList, swrTicks);
+    QFETCH(QString, summary);
 
     const plot::Description plot = SwrPlot(sweep, frequency, "50 \u03A9");
     const QStringList labels = texts(plot, plot::Role::Label);
@@ -340,6 +365,8 @@ void TestPlots::swrPlot()
     const double expectedX = left + (frequency - sweep.front().first) / (sweep.back().first - sweep.front().first) * (right - left);
     QVERIFY(std::fabs(design[0].from.x - expectedX) < 1e-9);
     QVERIFY(QString::fromStdString(plot.summary).contains("Le plus bas"));
+    if (!summary.isNull())
+        QCOMPARE(QString::fromStdString(plot.summary), summary);
     QVERIFY(QString::fromStdString(plot.name).startsWith("Courbe du ROS sur 50 \u03A9 de "));
 }
 
@@ -378,6 +405,38 @@ void TestPlots::svg()
     QCOMPARE(attributes["circle"].value("r").toString(), "25");
     QCOMPARE(attributes["circle"].value("stroke").toString(), plot::RoleStyle(plot::Role::Grid).colour);
     QCOMPARE(attributes["polyline"].value("stroke").toString(), plot::RoleStyle(plot::Role::Swr).colour);
+}
+
+void TestPlots::readErrorSentences_data()
+{
+    QTest::addColumn<QString>("file"); // a saved output, or none
+    QTest::addColumn<QString>("text"); // the output, without a file
+    QTest::addColumn<QString>("sentence");
+
+    const QString unread = "La sortie de nec2c n'a pas pu être lue : ";
+    QTest::newRow("a run that stopped") << "failed-run.out" << QString()
+                                        << "nec2c a échoué : NO SEGMENT HAS AN ITAG OF 7";
+    QTest::newRow("no patterns") << "impedance-only.out" << QString()
+                                 << unread + "il y manque les diagrammes des plans E et H à la fréquence de travail";
+    QTest::newRow("a frequency without its impedance")
+        << QString() << "  FREQUENCY : 1.4400E+02 MHZ\n  TOTAL RUN TIME: 0 msec\n"
+        << unread + "il y manque l'impédance d'entrée à l'une des fréquences";
+    QTest::newRow("no results") << QString() << "  TOTAL RUN TIME: 0 msec\n" << unread + "elle ne donne aucun résultat.";
+}
+
+void TestPlots::readErrorSentences()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+    QFETCH(QString, sentence);
+
+    if (!file.isEmpty()) {
+        QFile saved(QStringLiteral(SIMULATION_DATA "/") + file);
+        QVERIFY2(saved.open(QIODevice::ReadOnly), qPrintable(saved.fileName()));
+        text = QString::fromUtf8(saved.readAll());
+    }
+    const SimulationFigures figures = ComputeFigures(ReadNecOutput(text.toStdString()), savedSettings(), Feed::Dipole);
+    QCOMPARE(QString::fromStdString(ReadErrorSentence(figures.error, figures.message)), sentence);
 }
 
 QTEST_APPLESS_MAIN(TestPlots)

@@ -376,7 +376,7 @@ void TestSimulation::readsSavedOutput_data()
         << QList<double>{} << std::complex<double>() << QList<int>{};
     QTest::newRow("a frequency without its input impedance")
         << "impedance-only.out" << R"(ANTENNA INPUT PARAMETERS)" << "ANTENNA" << ReadError::Malformed
-        << "no input impedance" << QList<double>{} << std::complex<double>() << QList<int>{};
+        << "il y manque l'impédance d'entrée à l'une des fréquences" << QList<double>{} << std::complex<double>() << QList<int>{};
     QTest::newRow("nothing at all") << "impedance-only.out" << R"([\s\S]*)" << QString() << ReadError::RunFailed
                                     << QString() << QList<double>{} << std::complex<double>() << QList<int>{};
     QTest::newRow("a run that computed nothing")

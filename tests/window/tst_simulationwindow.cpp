@@ -85,6 +85,16 @@ QStringList coreFigureTexts(double frequency, double diameter, Feed feed, double
     return texts;
 }
 
+// The calculator in French at that frequency, its simulation asked for.
+SimulationWindow *simulateInFrench(Vesk &vesk, const QString &frequency)
+{
+    vesk.setLocale(QLocale(QLocale::French, QLocale::France));
+    vesk.show();
+    calculate(vesk, frequency);
+    vesk.simulate();
+    return simulationOf(vesk);
+}
+
 // A stand-in for nec2c: a shell script that does what it is given.
 QString fakeProgram(const QTemporaryDir &folder, const QString &name, const QByteArray &script)
 {
@@ -157,6 +167,10 @@ private slots:
     void changesFeedWithoutRunning();
     void engineFailures_data();
     void engineFailures();
+    void diameterTexts_data();
+    void diameterTexts();
+    void hidingStopsTheRun_data();
+    void hidingStopsTheRun();
     void modelLimitsRunNothing_data();
     void modelLimitsRunNothing();
     void newCalculation_data();
@@ -319,39 +333,55 @@ void TestSimulationWindow::changesFeedWithoutRunning()
 void TestSimulationWindow::engineFailures_data()
 {
     QTest::addColumn<QByteArray>("script"); // of a fake nec2c; none: no program at all
+    QTest::addColumn<bool>("executable");
     QTest::addColumn<bool>("emptyPath"); // nec2c looked up on a PATH without it
-    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("message"); // %1: the program
     QTest::addColumn<bool>("workSign"); // whether a sign of work shows first
 
     QTest::newRow("nec2c missing from the PATH")
-        << QByteArray() << true << "Le programme de simulation nec2c est introuvable : sans lui, rien n'est simulé."
+        << QByteArray() << true << true << "Le programme de simulation nec2c est introuvable : sans lui, rien n'est simulé."
         << false;
     QTest::newRow("an injected program that is not there")
-        << QByteArray() << false << "Le programme de simulation /nonexistent/nec2c est introuvable" << false;
-    QTest::newRow("nec2c failing") << QByteArray("echo 'cannot read the deck'; exit 1") << false
+        << QByteArray() << true << false << "Le programme de simulation /nonexistent/nec2c est introuvable" << false;
+    QTest::newRow("nec2c failing") << QByteArray("echo 'cannot read the deck'; exit 1") << true << false
                                    << "nec2c a échoué (code 1) : cannot read the deck" << false;
-    QTest::newRow("nec2c crashing") << QByteArray("kill -SEGV $$") << false
+    // As nec2c does: its reason in its output file only.
+    QTest::newRow("nec2c failing, its reason in its output")
+        << QByteArray("printf '\\n  DATA CARD No:   1 EX   0     7\\n\\n  NO SEGMENT HAS AN ITAG OF 7\\n' >\"$4\"; exit 255")
+        << true << false << "nec2c a échoué (code 255) : NO SEGMENT HAS AN ITAG OF 7" << false;
+    QTest::newRow("a program that cannot be run")
+        << QByteArray("exit 0") << false << false
+        << "Le programme de simulation %1 n'est pas exécutable : sans lui, rien n'est simulé." << false;
+    QTest::newRow("nec2c crashing") << QByteArray("kill -SEGV $$") << true << false
                                     << "nec2c s'est arrêté brutalement pendant la simulation." << false;
-    QTest::newRow("nec2c never ending") << QByteArray("exec sleep 600") << false
+    QTest::newRow("nec2c never ending") << QByteArray("exec sleep 600") << true << false
                                         << "nec2c n'a pas fini en 1,5 s : la simulation est abandonnée." << true;
-    QTest::newRow("nec2c ending without output") << QByteArray("exit 0") << false << "nec2c n'a rien écrit" << false;
+    QTest::newRow("nec2c ending without output") << QByteArray("exit 0") << true << false << "nec2c n'a rien écrit" << false;
 }
 
 void TestSimulationWindow::engineFailures()
 {
     QFETCH(QByteArray, script);
+    QFETCH(bool, executable);
     QFETCH(bool, emptyPath);
     QFETCH(QString, message);
     QFETCH(bool, workSign);
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
+    // The runs' own temporary folders, there.
+    const QString temporary = folder.filePath(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(temporary));
+    const EnvironmentScope tmpdir("TMPDIR", QFile::encodeName(temporary));
     std::optional<EnvironmentScope> path;
     NecEngine engine{{}, 1500};
     if (emptyPath)
         path.emplace("PATH", QFile::encodeName(folder.path()));
     else
         engine.program = script.isNull() ? QStringLiteral("/nonexistent/nec2c") : fakeProgram(folder, "nec2c", script);
+    if (!executable)
+        QVERIFY(QFile::setPermissions(engine.program, QFile::ReadOwner | QFile::WriteOwner));
+    message.replace(QStringLiteral("%1"), engine.program);
 
     Vesk vesk;
     vesk.setLocale(QLocale(QLocale::French, QLocale::France));
@@ -374,6 +404,74 @@ void TestSimulationWindow::engineFailures()
     QVERIFY(!in<QProgressBar>(window, "travail")->isVisible());
     QCOMPARE(figureTexts(window), QStringList(kFigureNames.size(), QString()));
     QVERIFY(!in<QPushButton>(window, "exporter")->isEnabled());
+    QCOMPARE(QDir(temporary).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+void TestSimulationWindow::diameterTexts_data()
+{
+    QTest::addColumn<QString>("diameter"); // typed, then Return
+    QTest::addColumn<QString>("status"); // what it begins with
+
+    const QString point = QStringLiteral("Le diamètre s'écrit avec un point, en millimètres (par exemple 6.5) : "
+                                         "corrigez-le pour simuler l'antenne.");
+    const QString invalid = QString::fromStdString(ModelLimitSentence(ModelLimit::InvalidInput));
+    QTest::newRow("6.5") << "6.5" << "Antenne de 144 MHz, éléments de 6,5 mm";
+    QTest::newRow("6,5: a comma") << "6,5" << point;
+    QTest::newRow("6.5.1") << "6.5.1" << point;
+    QTest::newRow("nothing") << "" << invalid;
+    QTest::newRow("abc") << "abc" << invalid;
+}
+
+void TestSimulationWindow::diameterTexts()
+{
+    QFETCH(QString, diameter);
+    QFETCH(QString, status);
+
+    Vesk vesk;
+    SimulationWindow *window = simulateInFrench(vesk, QStringLiteral("144"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), kRunWait);
+    auto *box = in<QLineEdit>(window, "diametre");
+    box->setFocus();
+    box->clear();
+    QTest::keyClicks(box, diameter);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), kRunWait);
+    QVERIFY2(::status(window).startsWith(status), qPrintable(::status(window)));
+    if (!status.startsWith(QStringLiteral("Antenne")))
+        QCOMPARE(figureTexts(window), QStringList(kFigureNames.size(), QString()));
+}
+
+void TestSimulationWindow::hidingStopsTheRun_data()
+{
+    QTest::addColumn<bool>("close"); // closed, or hidden
+
+    QTest::newRow("closed") << true;
+    QTest::newRow("hidden") << false;
+}
+
+void TestSimulationWindow::hidingStopsTheRun()
+{
+    QFETCH(bool, close);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    Vesk vesk;
+    vesk.setSimulationEngine({fakeProgram(folder, "nec2c", "exec sleep 600"), 20000});
+    vesk.show();
+    calculate(vesk, QStringLiteral("144"));
+    vesk.simulate();
+    SimulationWindow *window = simulationOf(vesk);
+    QVERIFY(window->isRunning());
+    if (close)
+        window->close();
+    else
+        window->hide();
+    QVERIFY(!window->isRunning());
+    // Opened again, it simulates anew.
+    vesk.setSimulationEngine({});
+    vesk.simulate();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), kRunWait);
+    QVERIFY2(::status(window).startsWith("Antenne de 144 MHz"), qPrintable(::status(window)));
 }
 
 void TestSimulationWindow::modelLimitsRunNothing_data()
@@ -440,11 +538,7 @@ void TestSimulationWindow::newCalculation()
     QFETCH(QString, status);
 
     Vesk vesk;
-    vesk.setLocale(QLocale(QLocale::French, QLocale::France));
-    vesk.show();
-    calculate(vesk, QStringLiteral("144"));
-    vesk.simulate();
-    SimulationWindow *window = simulationOf(vesk);
+    SimulationWindow *window = simulateInFrench(vesk, QStringLiteral("144"));
     QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), kRunWait);
     const QStringList at144 = figureTexts(window);
     if (hidden)

@@ -99,9 +99,14 @@ tar -xzf "$release/vesk-$version.tar.gz" -C "$work"
 source_tree=$work/vesk-$version
 sed -i "/^project(vesk$/,/)/s/^\( *VERSION \)$version$/\1$next/" "$source_tree/CMakeLists.txt"
 maintainer=$(dpkg-deb -f "$release/vesk_${version}_amd64.deb" Maintainer)
-(cd "$source_tree" && [ "$(project_version)" = "$next" ] \
-    && build_deb build-deb -DVESK_MAINTAINER="$maintainer") >"$work/next-build.log" 2>&1 \
-    || { tail -n 40 "$work/next-build.log"; stop "vesk $next was not built"; }
+[ "$(cd "$source_tree" && project_version)" = "$next" ] || stop "vesk $next's source does not say version $next"
+# In a subshell of its own, out of any && or ||, where errexit would not
+# stop a failed cmake or cpack.
+set +e
+(set -e; cd "$source_tree"; build_deb build-deb -DVESK_MAINTAINER="$maintainer") >"$work/next-build.log" 2>&1
+status=$?
+set -e
+[ "$status" -eq 0 ] || { tail -n 40 "$work/next-build.log"; stop "vesk $next was not built"; }
 mkdir "$work/next"
 # Whatever the package is named: the indexes say what apt makes of it.
 cp "$source_tree"/build-deb/*_"${next}"_amd64.deb "$work/next/"
@@ -255,9 +260,10 @@ upgrade() {
 dpkg-deb --fsys-tarfile "$work/next/"*_amd64.deb \
     | tar -xO ./usr/share/applications/fr.orsendil.Vesk.desktop >"$work/next.desktop"
 # checked NAME LOWER SYSTEM: upgrade, in the background, its lines in
-# $work/SYSTEM.out, its status whether it found no fault.
+# $work/SYSTEM.out, its status whether it found no fault: its own, not those
+# found before it started.
 checked() {
-    (upgrade "$@"; [ "$failures" -eq 0 ]) >"$work/$3.out" 2>&1 &
+    (failures=0; upgrade "$@"; [ "$failures" -eq 0 ]) >"$work/$3.out" 2>&1 &
     systems+=("$3:$!")
 }
 systems=()

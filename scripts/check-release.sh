@@ -272,7 +272,7 @@ for file in "${names[@]}"; do
 done
 while read -r file; do
     [ -z "$file" ] || fail "$release/ holds $file, which a release has not"
-done < <(comm -13 <(printf '%s\n' "${names[@]}" | LC_ALL=C sort) <(echo "$present"))
+done < <(LC_ALL=C comm -13 <(printf '%s\n' "${names[@]}" | LC_ALL=C sort) <(echo "$present"))
 
 for row in "${RELEASE_FILES[@]}"; do
     read -r file check arguments <<<"$row"

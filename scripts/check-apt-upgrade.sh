@@ -79,7 +79,7 @@ next=${version%.*}.$((${version##*.} + 1))
 # The keys: the release's, as configured, which must be the one the release
 # gives; another, made here.
 mkdir -m 700 "$work/gnupg" "$work/other"
-trap 'signing_end; gpgconf --homedir "$work/other" --kill all 2>/dev/null || true' EXIT
+trap 'signing_end; gpg_end "$work/other"' EXIT
 signing_begin "$work/gnupg" || exit 1
 [ -n "$signing_key" ] || stop "no signing key is configured (VESK_SIGNING_KEY or VESK_SIGNING_KEY_FILE)"
 given=$(gpg --homedir "$work/gnupg" --batch --quiet --with-colons --show-keys "$release/vesk-release-key.asc" \

@@ -162,7 +162,7 @@ $(grep -v ': OK$' <<<"$output")"; return; }
 
 # A keyring of the release's key, for gpgv, and gpg's scratch home.
 keys=$(mktemp -d)
-trap 'rm -rf --one-file-system "$keys"' EXIT
+trap 'gpg_end "$keys"; rm -rf --one-file-system "$keys"' EXIT
 chmod 700 "$keys"
 
 # buildinfo FILE ARCHITECTURE: the record of the package's build, in

@@ -111,6 +111,14 @@ fetch_source_package() {
     (cd "$into" && apt-get "${apt_options[@]}" -q --download-only source "$source=$source_version")
 }
 
+# gpg_end HOME: stops the agents of the keyring in HOME and removes their
+# socket folder: where /run/user/UID exists, GnuPG makes it there, under a
+# hash of HOME, and stopping the agents leaves it.
+gpg_end() {
+    gpgconf --homedir "$1" --kill all 2>/dev/null || true
+    gpgconf --homedir "$1" --remove-socketdir 2>/dev/null || true
+}
+
 # locked LOCK WHAT COMMAND...: runs the command (a function of this shell's
 # as well) holding LOCK, the lock file of one of the cache's shared folders,
 # which two runs of one account, two clones or two CI runs side by side, may

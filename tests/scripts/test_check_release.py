@@ -289,5 +289,8 @@ if __name__ == "__main__":
         unittest.main(argv=sys.argv[:1], verbosity=2)
     finally:
         for keyring in (RELEASE_KEYRING, OTHER_KEYRING):
-            subprocess.run(["gpgconf", "--homedir", keyring, "--kill", "all"], check=False)
+            # The agents' socket folder too, which GnuPG makes under
+            # /run/user/UID where that exists.
+            for end in ("--kill", "all"), ("--remove-socketdir",):
+                subprocess.run(["gpgconf", "--homedir", keyring, *end], check=False)
         shutil.rmtree(SCRATCH, ignore_errors=True)

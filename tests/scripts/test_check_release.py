@@ -171,6 +171,15 @@ def sums_signed_by_another_key(folder):
     sign(OTHER_KEYRING, os.path.join(folder, "SHA256SUMS"), os.path.join(folder, "SHA256SUMS.asc"))
 
 
+def signed_all_through_by_another_key(folder):
+    """The key, the sums' signature and the repository's signatures all
+    another key's: consistent in itself, but not the configured key's."""
+    write("vesk-release-key.asc", gpg(OTHER_KEYRING, "--armor", "--export").stdout)(folder)
+    resum(folder)
+    sums_signed_by_another_key(folder)
+    repository_signed_by_another_key(folder)
+
+
 def secret_key_as_public(folder):
     write("vesk-release-key.asc", gpg(OTHER_KEYRING, "--armor", "--export-secret-keys").stdout)(folder)
 
@@ -233,6 +242,8 @@ FAULTS = [
      "/vesk_{V}_amd64.buildinfo has no field Source"),
     ("the repository signed by another key", repository_signed_by_another_key, False,
      "/apt's InRelease is not signed by the release's key"),
+    ("the release signed all through by another key", signed_all_through_by_another_key, False,
+     "/vesk-release-key.asc is the key "),
     ("the repository's arm64 package changed", copy("vesk_{V}_amd64.deb", "apt/pool/main/v/vesk/vesk_{V}_arm64.deb"),
      False, NOT_IN_POOL["arm64"]),
 ]

@@ -263,6 +263,7 @@ dpkg-deb --fsys-tarfile "$work/next/"*_amd64.deb \
 # $work/SYSTEM.out, its status whether it found no fault: its own, not those
 # found before it started.
 checked() {
+    # shellcheck disable=SC2030 # the count is the subshell's own, on purpose
     (failures=0; upgrade "$@"; [ "$failures" -eq 0 ]) >"$work/$3.out" 2>&1 &
     systems+=("$3:$!")
 }
@@ -286,6 +287,7 @@ else
     fail "Debian 12 arm64: no fresh arm64 root"
 fi
 for system in "${systems[@]}"; do
+    # shellcheck disable=SC2031 # this shell's own count, not a system's
     wait "${system##*:}" || failures=$((failures + 1))
     cat "$work/${system%%:*}.out"
 done

@@ -169,8 +169,12 @@ if $check; then
         read -r -u "$package" deb
         fresh_root=$(overlay fresh "$fresh_lower")
         cp "$deb" "$fresh_root/srv/"
-        locked "$debs_lock" "$debs_waited" install_package "$(basename "$deb")" \
-            || { tail -n 40 build-arm64/install.log; return 1; }
+        local status
+        set +e
+        locked "$debs_lock" "$debs_waited" install_package "$(basename "$deb")"
+        status=$?
+        set -e
+        [ "$status" -eq 0 ] || { tail -n 40 build-arm64/install.log; return 1; }
         grep -E '^[0-9]+ upgraded' build-arm64/install.log
     }
     {

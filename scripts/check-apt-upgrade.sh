@@ -79,7 +79,7 @@ next=${version%.*}.$((${version##*.} + 1))
 # The keys: the release's, as configured, which must be the one the release
 # gives; another, made here.
 mkdir -m 700 "$work/gnupg" "$work/other"
-trap 'signing_end; gpgconf --homedir "$work/other" --kill all 2>/dev/null || true' EXIT
+trap 'signing_end; gpg_end "$work/other"' EXIT
 signing_begin "$work/gnupg" || exit 1
 [ -n "$signing_key" ] || stop "no signing key is configured (VESK_SIGNING_KEY or VESK_SIGNING_KEY_FILE)"
 given=$(gpg --homedir "$work/gnupg" --batch --quiet --with-colons --show-keys "$release/vesk-release-key.asc" \
@@ -99,9 +99,14 @@ tar -xzf "$release/vesk-$version.tar.gz" -C "$work"
 source_tree=$work/vesk-$version
 sed -i "/^project(vesk$/,/)/s/^\( *VERSION \)$version$/\1$next/" "$source_tree/CMakeLists.txt"
 maintainer=$(dpkg-deb -f "$release/vesk_${version}_amd64.deb" Maintainer)
-(cd "$source_tree" && [ "$(project_version)" = "$next" ] \
-    && build_deb build-deb -DVESK_MAINTAINER="$maintainer") >"$work/next-build.log" 2>&1 \
-    || { tail -n 40 "$work/next-build.log"; stop "vesk $next was not built"; }
+[ "$(cd "$source_tree" && project_version)" = "$next" ] || stop "vesk $next's source does not say version $next"
+# In a subshell of its own, out of any && or ||, where errexit would not
+# stop a failed cmake or cpack.
+set +e
+(set -e; cd "$source_tree"; build_deb build-deb -DVESK_MAINTAINER="$maintainer") >"$work/next-build.log" 2>&1
+status=$?
+set -e
+[ "$status" -eq 0 ] || { tail -n 40 "$work/next-build.log"; stop "vesk $next was not built"; }
 mkdir "$work/next"
 # Whatever the package is named: the indexes say what apt makes of it.
 cp "$source_tree"/build-deb/*_"${next}"_amd64.deb "$work/next/"
@@ -255,9 +260,11 @@ upgrade() {
 dpkg-deb --fsys-tarfile "$work/next/"*_amd64.deb \
     | tar -xO ./usr/share/applications/fr.orsendil.Vesk.desktop >"$work/next.desktop"
 # checked NAME LOWER SYSTEM: upgrade, in the background, its lines in
-# $work/SYSTEM.out, its status whether it found no fault.
+# $work/SYSTEM.out, its status whether it found no fault: its own, not those
+# found before it started.
 checked() {
-    (upgrade "$@"; [ "$failures" -eq 0 ]) >"$work/$3.out" 2>&1 &
+    # shellcheck disable=SC2030 # the count is the subshell's own, on purpose
+    (failures=0; upgrade "$@"; [ "$failures" -eq 0 ]) >"$work/$3.out" 2>&1 &
     systems+=("$3:$!")
 }
 systems=()
@@ -280,6 +287,7 @@ else
     fail "Debian 12 arm64: no fresh arm64 root"
 fi
 for system in "${systems[@]}"; do
+    # shellcheck disable=SC2031 # this shell's own count, not a system's
     wait "${system##*:}" || failures=$((failures + 1))
     cat "$work/${system%%:*}.out"
 done

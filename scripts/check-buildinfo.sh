@@ -30,8 +30,8 @@ dpkg-query -W -f='${db:Status-Abbrev} ${Package} ${Architecture} ${Version}\n' \
     | awk -v native="$(dpkg --print-architecture)" '$1 == "ii" {
           print ($3 == native || $3 == "all" ? $2 : $2 ":" $3) " (= " $4 ")" }' \
     | LC_ALL=C sort >"$scratch/installed"
-missing=$(comm -23 <(LC_ALL=C sort <<<"$recorded") "$scratch/installed")
-extra=$(comm -13 <(LC_ALL=C sort <<<"$recorded") "$scratch/installed")
+missing=$(LC_ALL=C comm -23 <(LC_ALL=C sort <<<"$recorded") "$scratch/installed")
+extra=$(LC_ALL=C comm -13 <(LC_ALL=C sort <<<"$recorded") "$scratch/installed")
 if [ -n "$missing" ]; then
     fail "$buildinfo records $(wc -l <<<"$missing") packages that are not installed here at that version:
 $(head -n 20 <<<"$missing" | sed 's/^/  /')"
@@ -45,8 +45,13 @@ SOURCE_DATE_EPOCH=$(sed -n 's/^ SOURCE_DATE_EPOCH="\([0-9]*\)"$/\1/p' "$buildinf
 export SOURCE_DATE_EPOCH
 maintainer=$(dpkg-deb -f "$release/vesk_${version}_amd64.deb" Maintainer)
 tar -xzf "$release/vesk-$version.tar.gz" -C "$scratch"
-(cd "$scratch/vesk-$version" && build_deb build-deb -DVESK_MAINTAINER="$maintainer") >"$scratch/build.log" 2>&1 \
-    || { tail -n 40 "$scratch/build.log"; fail "the package was not built again"; exit 1; }
+# In a subshell of its own, out of any && or ||, where errexit would not
+# stop a failed cmake or cpack.
+set +e
+(set -e; cd "$scratch/vesk-$version"; build_deb build-deb -DVESK_MAINTAINER="$maintainer") >"$scratch/build.log" 2>&1
+status=$?
+set -e
+[ "$status" -eq 0 ] || { tail -n 40 "$scratch/build.log"; fail "the package was not built again"; exit 1; }
 rebuilt=$scratch/vesk-$version/build-deb/vesk_${version}_amd64.deb
 if grep -qx " $(sha256sum <"$rebuilt" | cut -d' ' -f1) $(stat -c %s "$rebuilt") vesk_${version}_amd64.deb" "$buildinfo"; then
     echo "ok: built again from vesk-$version.tar.gz, vesk_${version}_amd64.deb has the sum that $buildinfo records"

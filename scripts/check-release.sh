@@ -162,8 +162,17 @@ $(grep -v ': OK$' <<<"$output")"; return; }
 
 # A keyring of the release's key, for gpgv, and gpg's scratch home.
 keys=$(mktemp -d)
-trap 'rm -rf --one-file-system "$keys"' EXIT
+trap 'signing_end; gpg_end "$keys"; rm -rf --one-file-system "$keys"' EXIT
 chmod 700 "$keys"
+# The configured signing key's fingerprint, which the release's key must
+# have: a release signed again, all through, by another key is not this
+# maker's.
+configured_key=
+if [ -n "${VESK_SIGNING_KEY:-}${VESK_SIGNING_KEY_FILE:-}" ]; then
+    mkdir -m 700 "$keys/configured"
+    signing_begin "$keys/configured" || { fail "the configured signing key could not be read"; exit 1; }
+    configured_key=$signing_key
+fi
 
 # buildinfo FILE ARCHITECTURE: the record of the package's build, in
 # Debian's .buildinfo format, whose sum is the release's package's, and
@@ -184,13 +193,16 @@ buildinfo() {
 
 # public_key FILE: one OpenPGP public key, and nothing secret.
 public_key() {
-    local listed
+    local listed fingerprint
     ! grep -q 'PRIVATE KEY BLOCK' "$1" || { fail "$1 holds a secret key"; return; }
     listed=$(gpg --homedir "$keys" --batch --quiet --with-colons --show-keys "$1" 2>&1) \
         || { fail "$1 is not an OpenPGP key: $(head -n 1 <<<"$listed")"; return; }
     [ "$(grep -c '^pub:' <<<"$listed")" -eq 1 ] || { fail "$1 does not hold one public key"; return; }
     gpg --homedir "$keys" --batch --quiet --dearmor <"$1" >"$keys/release.gpg"
-    ok "$1: the public key $(awk -F: '$1 == "fpr" { print $10; exit }' <<<"$listed")"
+    fingerprint=$(awk -F: '$1 == "fpr" { print $10; exit }' <<<"$listed")
+    [ -z "$configured_key" ] || [ "$fingerprint" = "$configured_key" ] \
+        || { fail "$1 is the key $fingerprint, not the configured signing key $configured_key"; return; }
+    ok "$1: the public key $fingerprint"
 }
 
 # signature SIGNATURE FILE: SIGNATURE is the release key's of the release's FILE.
@@ -272,7 +284,7 @@ for file in "${names[@]}"; do
 done
 while read -r file; do
     [ -z "$file" ] || fail "$release/ holds $file, which a release has not"
-done < <(comm -13 <(printf '%s\n' "${names[@]}" | LC_ALL=C sort) <(echo "$present"))
+done < <(LC_ALL=C comm -13 <(printf '%s\n' "${names[@]}" | LC_ALL=C sort) <(echo "$present"))
 
 for row in "${RELEASE_FILES[@]}"; do
     read -r file check arguments <<<"$row"

@@ -89,18 +89,34 @@ fetch_debian_source() {
         echo "No apt source of $package $version found on this machine." >&2
         exit 1
     fi
+    # The list, the update from it and the download, all under the lock of
+    # the cache's apt folder: another run may rewrite the list and the lists
+    # it fetched, never between them.
+    locked "$apt.lock" "the source packages that another run is fetching into $apt" \
+        fetch_source_package "$apt" "$into" "$source" "$source_version" \
+        "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $suite $component"
+    (cd "$into" && dpkg-source --require-strong-checksums -x "${source}_${source_version#*:}.dsc")
+}
+
+# fetch_source_package APT INTO SOURCE VERSION LINE: downloads the source
+# package into INTO with an apt of its own in APT whose only source is LINE.
+fetch_source_package() {
+    local apt=$1 into=$2 source=$3 source_version=$4 line=$5
     mkdir -p "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/sources.list.d"
-    echo "deb-src [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $uri $suite $component" \
-        >"$apt/sources.list.$$"
-    mv "$apt/sources.list.$$" "$apt/sources.list"
+    echo "$line" >"$apt/sources.list"
     local apt_options=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
                        -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache"
                        -o "APT::Sandbox::User=$(id -un)")
-    locked "$apt.lock" "the source packages that another run is fetching into $apt" \
-        apt-get "${apt_options[@]}" -q update
-    (cd "$into" && locked "$apt.lock" "the source packages that another run is fetching into $apt" \
-         apt-get "${apt_options[@]}" -q --download-only source "$source=$source_version" \
-         && dpkg-source --require-strong-checksums -x "${source}_${source_version#*:}.dsc")
+    apt-get "${apt_options[@]}" -q update
+    (cd "$into" && apt-get "${apt_options[@]}" -q --download-only source "$source=$source_version")
+}
+
+# gpg_end HOME: stops the agents of the keyring in HOME and removes their
+# socket folder: where /run/user/UID exists, GnuPG makes it there, under a
+# hash of HOME, and stopping the agents leaves it.
+gpg_end() {
+    gpgconf --homedir "$1" --kill all 2>/dev/null || true
+    gpgconf --homedir "$1" --remove-socketdir 2>/dev/null || true
 }
 
 # locked LOCK WHAT COMMAND...: runs the command (a function of this shell's
@@ -110,8 +126,13 @@ fetch_debian_source() {
 # waits, for WHAT, and waits its turn. The kernel frees the lock with the
 # last process holding it, however the run ends: nothing stays locked. The
 # command may take other locks, never this one again: it would wait for itself.
+# It runs in a subshell with errexit on, so that a function stops at its
+# first failing command: its variables do not reach the caller. Bash ignores
+# errexit in a whole && or || list but its last command, however deep: a
+# caller that handles locked's failure takes its status after set +e, never
+# with || or if.
 locked() {
-    local lock=$1 what=$2 fd status=0
+    local - lock=$1 what=$2 fd status
     shift 2
     mkdir -p "$(dirname "$lock")"
     exec {fd}>"$lock"
@@ -119,7 +140,9 @@ locked() {
         echo "Waiting for $what ($lock)."
         flock "$fd"
     fi
-    "$@" || status=$?
+    set +e
+    (set -e; "$@")
+    status=$?
     exec {fd}>&-
     return "$status"
 }

@@ -44,7 +44,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/common.sh
 source scripts/signing.sh
-require_packages git zip gnupg apt-utils
+require_packages git zip unzip gnupg apt-utils
 
 fail() { echo "$*" >&2; exit 1; }
 
@@ -136,6 +136,13 @@ if ! built VESK_BUILT_WINDOWS "The Windows zip and installer"; then
     echo "== The Windows zip and installer"
     rm -rf --one-file-system build-windows
     VESK_SOURCE_ARCHIVE=$source_archive scripts/build-windows.sh
+else
+    # A Windows build of another commit, or of uncommitted changes, carries
+    # another source, which names another commit or none.
+    built_commit=$(unzip -p "$VESK_BUILT_WINDOWS/$name-win64.zip" "$name-win64/source/$name.tar.gz" 2>/dev/null \
+                       | { gzip -dc 2>/dev/null || true; } | git get-tar-commit-id 2>/dev/null || true)
+    [ "$built_commit" = "$commit" ] \
+        || fail "VESK_BUILT_WINDOWS=$VESK_BUILT_WINDOWS: its zip's source is of ${built_commit:-no commit}, not of $commit."
 fi
 take "${VESK_BUILT_WINDOWS:-build-windows}/$name-win64.zip"
 take "${VESK_BUILT_WINDOWS:-build-windows}/$name-setup.exe"

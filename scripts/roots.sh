@@ -99,8 +99,12 @@ make_cached_root() {
     # Made beside its place in the cache and renamed into it only when
     # complete: a run that is stopped leaves no half root to be used.
     scratch=$(mktemp -d "$cache/.$name-XXXXXX")
-    locked "$debs_lock" "$debs_waited" logged "$scratch/log" "$maker" "$scratch/root" "$@" \
-        || { tail -n 40 "$scratch/log"; rm -rf --one-file-system "$scratch"; return 1; }
+    local status
+    set +e
+    locked "$debs_lock" "$debs_waited" logged "$scratch/log" "$maker" "$scratch/root" "$@"
+    status=$?
+    set -e
+    [ "$status" -eq 0 ] || { tail -n 40 "$scratch/log"; rm -rf --one-file-system "$scratch"; return 1; }
     mv -T "$scratch/root" "$root"
     rm -rf --one-file-system "$scratch"
 }

@@ -50,9 +50,10 @@ signing_begin() {
     fi
 }
 
-# signing_end: stops the agent of the scratch keyring, if one was started.
+# signing_end: stops the agent of the scratch keyring, if one was started,
+# and removes its socket folder.
 signing_end() {
-    [ -z "${signing_home:-}" ] || gpgconf --homedir "$signing_home" --kill all 2>/dev/null || true
+    [ -z "${signing_home:-}" ] || gpg_end "$signing_home"
 }
 
 # signing_gpg ARGUMENT...: gpg with the release's key as signer; the

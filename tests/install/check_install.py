@@ -36,7 +36,7 @@ MENUS = [
     ("GNOME", "/etc/xdg/menus/gnome-applications.menu", "gnome-menus", ["Applications", "Education"]),
     ("LXDE", "/etc/xdg/menus/lxde-applications.menu", "lxmenu-data", ["Applications", "Education"]),
 ]
-# The menu specification's additional category for amateur radio.
+# The XDG menu standard's additional category for amateur radio.
 HAM_RADIO = "HamRadio"
 
 
@@ -59,7 +59,7 @@ def check_menus(desktop):
 
     names = xdgmenu.categories(xdgmenu.desktop_entry(desktop))
     if not xdgmenu.MAIN_CATEGORIES.intersection(names):
-        fail(f"{desktop} names no main category of the menu specification (Categories: {names})")
+        fail(f"{desktop} names no main category of the XDG menu standard (Categories: {names})")
     if HAM_RADIO not in names:
         fail(f"{desktop} does not name the category {HAM_RADIO} (Categories: {names})")
     for desktop_name, menu_file, _, expected in MENUS:

@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Where a desktop entry lands in a desktop's menu, as the freedesktop menu
-specification computes it from the desktop's .menu file: the rules of each
+"""Where a desktop entry lands in a desktop's menu, as freedesktop.org's
+desktop menu rules compute it from the desktop's .menu file: the rules of each
 <Include> and <Exclude> in order (<Category>, <Filename>, <All>, <And>, <Or>,
 <Not>), then the menus that take only what no other menu took
 (<OnlyUnallocated>, the catch-all "Other"). Files that other packages merge
@@ -10,7 +10,7 @@ what else the machine has installed."""
 
 import xml.etree.ElementTree as ElementTree
 
-# The Main Categories of the menu specification's registry (its appendix A),
+# The Main Categories of the XDG menu standard's registry (its appendix A),
 # which every conforming desktop must give a menu of its own.
 MAIN_CATEGORIES = {"AudioVideo", "Audio", "Video", "Development", "Education", "Game", "Graphics",
                    "Network", "Office", "Science", "Settings", "System", "Utility"}

@@ -171,6 +171,15 @@ def sums_signed_by_another_key(folder):
     sign(OTHER_KEYRING, os.path.join(folder, "SHA256SUMS"), os.path.join(folder, "SHA256SUMS.asc"))
 
 
+def signed_all_through_by_another_key(folder):
+    """The key, the sums' signature and the repository's signatures all
+    another key's: consistent in itself, but not the configured key's."""
+    write("vesk-release-key.asc", gpg(OTHER_KEYRING, "--armor", "--export").stdout)(folder)
+    resum(folder)
+    sums_signed_by_another_key(folder)
+    repository_signed_by_another_key(folder)
+
+
 def secret_key_as_public(folder):
     write("vesk-release-key.asc", gpg(OTHER_KEYRING, "--armor", "--export-secret-keys").stdout)(folder)
 
@@ -233,6 +242,8 @@ FAULTS = [
      "/vesk_{V}_amd64.buildinfo has no field Source"),
     ("the repository signed by another key", repository_signed_by_another_key, False,
      "/apt's InRelease is not signed by the release's key"),
+    ("the release signed all through by another key", signed_all_through_by_another_key, False,
+     "/vesk-release-key.asc is the key "),
     ("the repository's arm64 package changed", copy("vesk_{V}_amd64.deb", "apt/pool/main/v/vesk/vesk_{V}_arm64.deb"),
      False, NOT_IN_POOL["arm64"]),
 ]
@@ -289,5 +300,8 @@ if __name__ == "__main__":
         unittest.main(argv=sys.argv[:1], verbosity=2)
     finally:
         for keyring in (RELEASE_KEYRING, OTHER_KEYRING):
-            subprocess.run(["gpgconf", "--homedir", keyring, "--kill", "all"], check=False)
+            # The agents' socket folder too, which GnuPG makes under
+            # /run/user/UID where that exists.
+            for end in ("--kill", "all"), ("--remove-socketdir",):
+                subprocess.run(["gpgconf", "--homedir", keyring, *end], check=False)
         shutil.rmtree(SCRATCH, ignore_errors=True)

@@ -36,6 +36,20 @@ for status in 0 1 3; do
     flock -n "$lock" true || fail "the lock was still held after its command had ended"
 done
 
+# A function whose first command fails and whose next one succeeds fails:
+# errexit holds inside the command, and stops it at its failure. (Bash would
+# ignore errexit in the command if locked were on the left of ||.)
+fails_first() {
+    false
+    echo "went on" >"$scratch/went-on"
+}
+set +e
+locked "$lock" "the thing" fails_first >/dev/null
+got=$?
+set -e
+[ "$got" -ne 0 ] || fail "a function whose first command failed: locked returned 0"
+[ ! -e "$scratch/went-on" ] || fail "a function went on after its first command had failed"
+
 # Two runs at once: the second says that it waits, and its command runs only
 # once the first's has ended. The second is seen to have found the lock held
 # (it says so before it waits), or its command is seen to have run. Not in
@@ -62,8 +76,11 @@ order=$(cat "$scratch/order")
 locked "$lock" "the thing" holds "$scratch/killed" >/dev/null &
 pids=($!)
 read -r _ <"$scratch/killed"
-# (The shell's own line on the killed job is no news here.)
-{ kill -KILL "${pids[0]}"; wait "${pids[0]}" || true; } 2>/dev/null
+# The run is killed whole: its shell and the subshell that runs its command,
+# which holds the lock as long as it runs. (The shell's own line on the
+# killed job is no news here.)
+command_pid=$(pgrep -P "${pids[0]}")
+{ kill -KILL "${pids[0]}" "$command_pid"; wait "${pids[0]}" || true; } 2>/dev/null
 said=$(locked "$lock" "the thing" true)
 [ -z "$said" ] || fail "after its holder was killed, the lock was still held: \"$said\""
-echo "PASS: the cache's locks: the command's status, a second run waiting, a killed holder's lock free"
+echo "PASS: the cache's locks: the command's status, a failing function's, a second run waiting, a killed holder's lock free"

@@ -114,13 +114,13 @@ cp "$source_tree"/build-deb/*_"${next}"_amd64.deb "$work/next/"
 # file (and its desktop entry changed by SED, if given), as OUT.
 with_version() {
     local tree=$work/unpacked
-    rm -rf "$tree"
+    rm -rf --one-file-system "$tree"
     dpkg-deb -R "$1" "$tree"
     sed -i "s/^Version: .*/Version: $2/" "$tree/DEBIAN/control"
     [ -z "${4:-}" ] || sed -i "$4" "$tree/usr/share/applications/fr.orsendil.Vesk.desktop"
     (cd "$tree" && find usr -type f -exec md5sum {} + | LC_ALL=C sort -k2 >DEBIAN/md5sums)
     dpkg-deb --root-owner-group -b "$tree" "$3" >/dev/null
-    rm -rf "$tree"
+    rm -rf --one-file-system "$tree"
 }
 with_version "$release/vesk_${version}_arm64.deb" "$next" "$work/next/vesk_${next}_arm64.deb"
 echo "== vesk $next, made for the check: done in $((SECONDS - begin)) s"

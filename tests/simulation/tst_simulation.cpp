@@ -146,6 +146,7 @@ private slots:
     void computingCards_data();
     void computingCards();
     void savedDeckIsTheWritersOwn();
+    void deckByHand();
     void modelLimits_data();
     void modelLimits();
     void readsSavedOutput_data();
@@ -279,6 +280,54 @@ void TestSimulation::savedDeckIsTheWritersOwn()
     settings.patternStepDegrees = 5;
     QCOMPARE(WriteDeck(BeamGeometry(ComputeDimensions(144), 6), settings).text,
              savedFile(QStringLiteral("beam144-6mm.nec")));
+}
+
+// A deck written by hand from the twelve values the calculator shows, not
+// by the program: the writer's wires must be where the hand put them, and
+// nec2c must find the same beam in both.
+void TestSimulation::deckByHand()
+{
+    DeckSettings settings = settingsAt(144);
+    settings.sweepPoints = 5;
+    settings.patternStepDegrees = 5;
+    const std::string byHand = savedFile(QStringLiteral("beam144-6mm-by-hand.nec"));
+    const Deck written = WriteDeck(BeamGeometry(ComputeDimensions(144), 6), settings);
+    QCOMPARE(written.limit, ModelLimit::None);
+    const auto wires = [](const std::string &deck) {
+        std::vector<std::vector<std::string>> result;
+        for (const auto &card : cards(deck)) {
+            if (!card.empty() && card[0] == "GW")
+                result.push_back(card);
+        }
+        return result;
+    };
+    const auto handWires = wires(byHand), writtenWires = wires(written.text);
+    QCOMPARE(writtenWires.size(), handWires.size());
+    for (std::size_t i = 0; i < handWires.size(); ++i) {
+        QCOMPARE(writtenWires[i].size(), std::size_t(10));
+        QCOMPARE(handWires[i].size(), std::size_t(10));
+        // The tag and segment count, then X1 Y1 Z1, X2 Y2 Z2 and the radius.
+        for (std::size_t k = 1; k < 10; ++k) {
+            QVERIFY2(std::fabs(cardNumber(writtenWires[i][k]) - cardNumber(handWires[i][k])) <= 1e-9,
+                     qPrintable(QStringLiteral("wire %1, field %2: the writer's %3, by hand %4")
+                                    .arg(i + 1)
+                                    .arg(k + 1)
+                                    .arg(QString::fromStdString(writtenWires[i][k]),
+                                         QString::fromStdString(handWires[i][k]))));
+        }
+    }
+
+    const auto figuresOf = [&settings](const std::string &deck) {
+        const NecRun run = RunNec2c(deck);
+        if (!run.failure.isEmpty())
+            qFatal("%s", qPrintable(run.failure));
+        return ComputeFigures(ReadNecOutput(run.output), settings, Feed::Dipole);
+    };
+    const SimulationFigures fromHand = figuresOf(byHand), fromWriter = figuresOf(written.text);
+    QCOMPARE(fromHand.error, ReadError::None);
+    QCOMPARE(fromWriter.error, ReadError::None);
+    qInfo("by hand: %s", qPrintable(describe(fromHand.figures)));
+    QCOMPARE(describe(fromWriter.figures), describe(fromHand.figures));
 }
 
 void TestSimulation::modelLimits_data()

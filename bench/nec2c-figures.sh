@@ -29,7 +29,7 @@ missing=()
 # Debian 13's: the package once, then its program with the root's libraries.
 trixie=$PWD/build-bench/nec2c-trixie
 trixie_root=$(find "$VESK_CACHE/fresh" -mindepth 1 -maxdepth 1 -name 'fresh-trixie-root-*' \
-    -exec test -e '{}/etc/debian_version' ';' -print 2>/dev/null | head -n 1)
+    -exec test -e '{}/etc/debian_version' ';' -print 2>/dev/null | head -n 1 || true)
 if [ -z "$trixie_root" ]; then
     missing+=("Debian 13's nec2c: no fresh Debian 13 root in $VESK_CACHE/fresh (scripts/check-apt-upgrade.sh makes it)")
 elif ! ls "$trixie"/nec2c_*_amd64.deb >/dev/null 2>&1; then

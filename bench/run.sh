@@ -13,4 +13,5 @@ cmake --build build-bench --parallel "$(nproc)"
 
 build-bench/bench/bench_calculator
 build-bench/bench/bench_simulation
+build-bench/bench/bench_simulationwindow
 bench/startup.py build-bench "$@"

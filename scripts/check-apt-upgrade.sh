@@ -269,13 +269,21 @@ checked() {
 }
 systems=()
 for suite in bookworm trixie; do
-    # The two fresh roots are made one at a time, the first time.
-    if cached_root lower "fresh-$suite-root" make_fresh "$suite" >>"$logs/$suite.log" 2>&1; then
-        checked "Debian $([ "$suite" = bookworm ] && echo 12 || echo 13) amd64" "$lower" "$suite"
-    else
+    # The two fresh roots are made one at a time, the first time. In a
+    # subshell of its own, out of any if, && or ||, where errexit would not
+    # stop cached_root at a failed command and a root never made would be
+    # checked; its path comes back in a file.
+    set +e
+    (set -e
+     cached_root lower "fresh-$suite-root" make_fresh "$suite"
+     echo "$lower" >"$work/$suite.root") >>"$logs/$suite.log" 2>&1
+    status=$?
+    set -e
+    if [ "$status" -ne 0 ]; then
         tail -n 20 "$logs/$suite.log"
-        fail "$suite: no fresh root"
+        stop "$suite: no fresh root (status $status)"
     fi
+    checked "Debian $([ "$suite" = bookworm ] && echo 12 || echo 13) amd64" "$(cat "$work/$suite.root")" "$suite"
 done
 # The arm64 roots of the arm64 build, made there once into the cache.
 if roots=$(scripts/build-arm64.sh --roots 2>&1); then

@@ -7,6 +7,11 @@
 
 NecRun RunNec2c(const std::string &deck)
 {
+    return RunNecCommand({QStringLiteral(NEC2C)}, deck);
+}
+
+NecRun RunNecCommand(const QStringList &command, const std::string &deck)
+{
     NecRun run;
     QTemporaryDir folder;
     if (!folder.isValid())
@@ -20,8 +25,8 @@ NecRun RunNec2c(const std::string &deck)
     QProcess nec2c;
     nec2c.setWorkingDirectory(folder.path());
     nec2c.setProcessChannelMode(QProcess::MergedChannels);
-    nec2c.start(QStringLiteral(NEC2C), {QStringLiteral("-i"), QStringLiteral("deck.nec"),
-                                        QStringLiteral("-o"), QStringLiteral("deck.out")});
+    nec2c.start(command.front(), command.mid(1) + QStringList{QStringLiteral("-i"), QStringLiteral("deck.nec"),
+                                                              QStringLiteral("-o"), QStringLiteral("deck.out")});
     // No time limit of ours: the largest deck here takes nec2c well under a
     // second, and a hung nec2c is ended by ctest's own timeout.
     if (!nec2c.waitForFinished(-1))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -22,3 +23,8 @@ struct NecRun
 // deck.nec and deck.out, never full paths. nec2c reads the deck's numbers
 // with a point whatever the environment's locale: it never sets one.
 NecRun RunNec2c(const std::string &deck);
+
+// The same with another NEC-2 program: the command's first word is the
+// program, the rest its first arguments (an emulator's command, with the
+// program it runs last), before nec2c's own -i and -o.
+NecRun RunNecCommand(const QStringList &command, const std::string &deck);

@@ -34,7 +34,7 @@ DeckSettings savedSettings()
 
 NecOutput savedOutput()
 {
-    QFile file(QStringLiteral(SIMULATION_DATA "/beam144-6mm.out"));
+    QFile file(QStringLiteral(SIMULATION_DATA "/beam144-6mm.nec2c-1.3.out"));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("%s: %s", qPrintable(file.fileName()), qPrintable(file.errorString()));
     return ReadNecOutput(file.readAll().toStdString());
@@ -414,9 +414,9 @@ void TestPlots::readErrorSentences_data()
     QTest::addColumn<QString>("sentence");
 
     const QString unread = "La sortie de nec2c n'a pas pu être lue : ";
-    QTest::newRow("a run that stopped") << "failed-run.out" << QString()
+    QTest::newRow("a run that stopped") << "failed-run.nec2c-1.3.out" << QString()
                                         << "nec2c a échoué : NO SEGMENT HAS AN ITAG OF 7";
-    QTest::newRow("no patterns") << "impedance-only.out" << QString()
+    QTest::newRow("no patterns") << "impedance-only.nec2c-1.3.out" << QString()
                                  << unread + "il y manque les diagrammes des plans E et H à la fréquence de travail";
     QTest::newRow("a frequency without its impedance")
         << QString() << "  FREQUENCY : 1.4400E+02 MHZ\n  TOTAL RUN TIME: 0 msec\n"

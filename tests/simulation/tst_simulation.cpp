@@ -76,6 +76,14 @@ std::vector<std::string> cardLines(const std::string &deck, std::string_view nam
     return result;
 }
 
+// The versions of nec2c whose outputs are saved, each in NAME.nec2c-VERSION.out.
+constexpr const char *kNec2cVersions[] = {"1.3", "1.3.1"};
+
+QString savedOutputName(const char *deck, const char *version)
+{
+    return QStringLiteral("%1.nec2c-%2.out").arg(QLatin1String(deck), QLatin1String(version));
+}
+
 std::string savedFile(const QString &name)
 {
     QFile file(QStringLiteral(SIMULATION_DATA "/") + name);
@@ -138,6 +146,7 @@ private slots:
     void computingCards_data();
     void computingCards();
     void savedDeckIsTheWritersOwn();
+    void deckByHand();
     void modelLimits_data();
     void modelLimits();
     void readsSavedOutput_data();
@@ -273,6 +282,54 @@ void TestSimulation::savedDeckIsTheWritersOwn()
              savedFile(QStringLiteral("beam144-6mm.nec")));
 }
 
+// A deck written by hand from the twelve values the calculator shows, not
+// by the program: the writer's wires must be where the hand put them, and
+// nec2c must find the same beam in both.
+void TestSimulation::deckByHand()
+{
+    DeckSettings settings = settingsAt(144);
+    settings.sweepPoints = 5;
+    settings.patternStepDegrees = 5;
+    const std::string byHand = savedFile(QStringLiteral("beam144-6mm-by-hand.nec"));
+    const Deck written = WriteDeck(BeamGeometry(ComputeDimensions(144), 6), settings);
+    QCOMPARE(written.limit, ModelLimit::None);
+    const auto wires = [](const std::string &deck) {
+        std::vector<std::vector<std::string>> result;
+        for (const auto &card : cards(deck)) {
+            if (!card.empty() && card[0] == "GW")
+                result.push_back(card);
+        }
+        return result;
+    };
+    const auto handWires = wires(byHand), writtenWires = wires(written.text);
+    QCOMPARE(writtenWires.size(), handWires.size());
+    for (std::size_t i = 0; i < handWires.size(); ++i) {
+        QCOMPARE(writtenWires[i].size(), std::size_t(10));
+        QCOMPARE(handWires[i].size(), std::size_t(10));
+        // The tag and segment count, then X1 Y1 Z1, X2 Y2 Z2 and the radius.
+        for (std::size_t k = 1; k < 10; ++k) {
+            QVERIFY2(std::fabs(cardNumber(writtenWires[i][k]) - cardNumber(handWires[i][k])) <= 1e-9,
+                     qPrintable(QStringLiteral("wire %1, field %2: the writer's %3, by hand %4")
+                                    .arg(i + 1)
+                                    .arg(k + 1)
+                                    .arg(QString::fromStdString(writtenWires[i][k]),
+                                         QString::fromStdString(handWires[i][k]))));
+        }
+    }
+
+    const auto figuresOf = [&settings](const std::string &deck) {
+        const NecRun run = RunNec2c(deck);
+        if (!run.failure.isEmpty())
+            qFatal("%s", qPrintable(run.failure));
+        return ComputeFigures(ReadNecOutput(run.output), settings, Feed::Dipole);
+    };
+    const SimulationFigures fromHand = figuresOf(byHand), fromWriter = figuresOf(written.text);
+    QCOMPARE(fromHand.error, ReadError::None);
+    QCOMPARE(fromWriter.error, ReadError::None);
+    qInfo("by hand: %s", qPrintable(describe(fromHand.figures)));
+    QCOMPARE(describe(fromWriter.figures), describe(fromHand.figures));
+}
+
 void TestSimulation::modelLimits_data()
 {
     QTest::addColumn<Geometry>("geometry");
@@ -341,46 +398,52 @@ void TestSimulation::readsSavedOutput_data()
 
     const QList<double> beamFrequencies{136.8, 140.4, 144, 147.6, 151.2, 142.56, 144, 145.44, 144};
     const std::complex<double> beamImpedance(17.902, 1.6665);
-    QTest::newRow("a beam: its sweep, neighbours and two cuts at 5 degrees")
-        << "beam144-6mm.out" << QString() << QString() << ReadError::None << QString() << beamFrequencies
-        << beamImpedance << QList<int>{73, 73};
-    QTest::newRow("the last pattern running into the echo of EN")
-        << "beam144-6mm.out" << R"(\n+(  DATA CARD No: +\d+ EN))" << R"(\n\1)" << ReadError::None << QString()
-        << beamFrequencies << beamImpedance << QList<int>{73, 73};
-    QTest::newRow("impedances only, the last power budget running into the echo of EN")
-        << "impedance-only.out" << QString() << QString() << ReadError::None << QString()
-        << QList<double>{136.8, 144, 151.2, 142.56, 144, 145.44} << std::complex<double>(81.328, 59.978)
-        << QList<int>{};
-    QTest::newRow("a failed run: a source on a wire that is not there")
-        << "failed-run.out" << QString() << QString() << ReadError::RunFailed << "NO SEGMENT HAS AN ITAG OF 7"
-        << QList<double>{} << std::complex<double>() << QList<int>{};
-    QTest::newRow("an empty pattern") << "empty-pattern.out" << QString() << QString() << ReadError::EmptyPattern
-                                      << QString() << QList<double>{} << std::complex<double>() << QList<int>{};
+    // Each output as each version of nec2c printed it: Debian 12's 1.3 and
+    // Debian 13's 1.3.1.
+    for (const char *version : kNec2cVersions) {
+        const auto saved = [version](const char *deck) { return savedOutputName(deck, version); };
+        QTest::addRow("nec2c %s: a beam, its sweep, neighbours and two cuts at 5 degrees", version)
+            << saved("beam144-6mm") << QString() << QString() << ReadError::None << QString() << beamFrequencies
+            << beamImpedance << QList<int>{73, 73};
+        QTest::addRow("nec2c %s: the last pattern running into the echo of EN", version)
+            << saved("beam144-6mm") << R"(\n+(  DATA CARD No: +\d+ EN))" << R"(\n\1)" << ReadError::None
+            << QString() << beamFrequencies << beamImpedance << QList<int>{73, 73};
+        QTest::addRow("nec2c %s: impedances only, the last power budget running into the echo of EN", version)
+            << saved("impedance-only") << QString() << QString() << ReadError::None << QString()
+            << QList<double>{136.8, 144, 151.2, 142.56, 144, 145.44} << std::complex<double>(81.328, 59.978)
+            << QList<int>{};
+        QTest::addRow("nec2c %s: a failed run, a source on a wire that is not there", version)
+            << saved("failed-run") << QString() << QString() << ReadError::RunFailed << "NO SEGMENT HAS AN ITAG OF 7"
+            << QList<double>{} << std::complex<double>() << QList<int>{};
+        QTest::addRow("nec2c %s: an empty pattern", version)
+            << saved("empty-pattern") << QString() << QString() << ReadError::EmptyPattern << QString()
+            << QList<double>{} << std::complex<double>() << QList<int>{};
+    }
     QTest::newRow("a run cut short in a pattern")
-        << "beam144-6mm.out" << R"((\n   90.00     90.00 [^\n]*)[\s\S]*)" << R"(\1)" << ReadError::RunFailed
+        << "beam144-6mm.nec2c-1.3.out" << R"((\n   90.00     90.00 [^\n]*)[\s\S]*)" << R"(\1)" << ReadError::RunFailed
         << "90.00     90.00   -999.99  -999.99  -999.99      0.0000      0.00         1.3482E-12   -153.27  "
            "1.3482E-12   -153.27" << QList<double>{}
         << std::complex<double>() << QList<int>{};
-    QTest::newRow("a run without its run time") << "beam144-6mm.out" << R"(TOTAL RUN TIME)" << "RUN"
+    QTest::newRow("a run without its run time") << "beam144-6mm.nec2c-1.3.out" << R"(TOTAL RUN TIME)" << "RUN"
                                                 << ReadError::RunFailed << "RUN: 30 msec" << QList<double>{}
                                                 << std::complex<double>() << QList<int>{};
     QTest::newRow("a gain that is not a number")
-        << "beam144-6mm.out" << R"(( 90.00    180.00   -999.99) +-15.15 +-15.15)" << R"(\1      nan      nan)"
+        << "beam144-6mm.nec2c-1.3.out" << R"(( 90.00    180.00   -999.99) +-15.15 +-15.15)" << R"(\1      nan      nan)"
         << ReadError::Malformed << "90.00    180.00   -999.99      nan      nan      0.0000    -90.00 LINEAR  1.1735E-23    -82.42  "
            "2.2529E-01     97.58"
         << QList<double>{} << std::complex<double>() << QList<int>{};
     QTest::newRow("an impedance that is infinite")
-        << "impedance-only.out" << R"( 7\.8865E\+01 )" << " inf " << ReadError::Malformed
+        << "impedance-only.nec2c-1.3.out" << R"( 7\.8865E\+01 )" << " inf " << ReadError::Malformed
         << "1    11  1.0000E+00  0.0000E+00  9.5954E-03 -5.4403E-03  inf  4.4714E+01  9.5954E-03 -5.4403E-03  "
            "4.7977E-03"
         << QList<double>{} << std::complex<double>() << QList<int>{};
     QTest::newRow("a frequency without its input impedance")
-        << "impedance-only.out" << R"(ANTENNA INPUT PARAMETERS)" << "ANTENNA" << ReadError::Malformed
+        << "impedance-only.nec2c-1.3.out" << R"(ANTENNA INPUT PARAMETERS)" << "ANTENNA" << ReadError::Malformed
         << "il y manque l'impédance d'entrée à l'une des fréquences" << QList<double>{} << std::complex<double>() << QList<int>{};
-    QTest::newRow("nothing at all") << "impedance-only.out" << R"([\s\S]*)" << QString() << ReadError::RunFailed
+    QTest::newRow("nothing at all") << "impedance-only.nec2c-1.3.out" << R"([\s\S]*)" << QString() << ReadError::RunFailed
                                     << QString() << QList<double>{} << std::complex<double>() << QList<int>{};
     QTest::newRow("a run that computed nothing")
-        << "impedance-only.out" << R"(FREQUENCY :[\s\S]*(TOTAL RUN TIME))" << R"(\1)" << ReadError::NoResults
+        << "impedance-only.nec2c-1.3.out" << R"(FREQUENCY :[\s\S]*(TOTAL RUN TIME))" << R"(\1)" << ReadError::NoResults
         << QString() << QList<double>{} << std::complex<double>() << QList<int>{};
 }
 
@@ -439,20 +502,25 @@ void TestSimulation::figuresFromSavedOutput_data()
     QTest::addColumn<std::complex<double>>("impedance");
     QTest::addColumn<double>("frontToBack");
 
-    QTest::newRow("the dipole on 50 ohms") << "beam144-6mm.out" << QString() << QString() << Feed::Dipole
-                                           << ReadError::None << std::complex<double>(17.902, 1.6665) << 25.14;
-    QTest::newRow("a folded dipole on 200 ohms")
-        << "beam144-6mm.out" << QString() << QString() << Feed::FoldedDipole << ReadError::None
-        << std::complex<double>(71.608, 6.666) << 25.14;
+    for (const char *version : kNec2cVersions) {
+        const QString saved = savedOutputName("beam144-6mm", version);
+        QTest::addRow("nec2c %s: the dipole on 50 ohms", version)
+            << saved << QString() << QString() << Feed::Dipole << ReadError::None
+            << std::complex<double>(17.902, 1.6665) << 25.14;
+        QTest::addRow("nec2c %s: a folded dipole on 200 ohms", version)
+            << saved << QString() << QString() << Feed::FoldedDipole << ReadError::None
+            << std::complex<double>(71.608, 6.666) << 25.14;
+        QTest::addRow("nec2c %s: a failed run", version)
+            << savedOutputName("failed-run", version) << QString() << QString() << Feed::Dipole
+            << ReadError::RunFailed << std::complex<double>() << kNaN;
+    }
     QTest::newRow("no field straight behind")
-        << "beam144-6mm.out" << R"(( 90.00    180.00   -999.99) +-15.15 +-15.15)" << R"(\1  -999.99  -999.99)"
+        << "beam144-6mm.nec2c-1.3.out" << R"(( 90.00    180.00   -999.99) +-15.15 +-15.15)" << R"(\1  -999.99  -999.99)"
         << Feed::Dipole << ReadError::None << std::complex<double>(17.902, 1.6665) << kInfinity;
     QTest::newRow("no field forward")
-        << "beam144-6mm.out" << R"(( 90.00      0.00   -999.99) +9.99 +9.99)" << R"(\1  -999.99  -999.99)"
+        << "beam144-6mm.nec2c-1.3.out" << R"(( 90.00      0.00   -999.99) +9.99 +9.99)" << R"(\1  -999.99  -999.99)"
         << Feed::Dipole << ReadError::Malformed << std::complex<double>() << kNaN;
-    QTest::newRow("a failed run") << "failed-run.out" << QString() << QString() << Feed::Dipole
-                                  << ReadError::RunFailed << std::complex<double>() << kNaN;
-    QTest::newRow("impedances but no patterns") << "impedance-only.out" << QString() << QString() << Feed::Dipole
+    QTest::newRow("impedances but no patterns") << "impedance-only.nec2c-1.3.out" << QString() << QString() << Feed::Dipole
                                                 << ReadError::Malformed << std::complex<double>() << kNaN;
 }
 

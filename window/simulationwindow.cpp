@@ -32,10 +32,6 @@ using namespace simulation;
 
 namespace {
 
-// The figures' labels, in the order of FigureLines.
-constexpr const char *kFigureNames[] = {"gainAvant",   "avantArriere", "impedance",  "rosFrequence", "rosDessous",
-                                        "rosDessus",   "rosMinimal",   "ouvertureE", "ouvertureH"};
-
 // Beyond it, a run shows that it works.
 constexpr int kWorkSignMilliseconds = 500;
 
@@ -114,7 +110,7 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     inputs->setRowStretch(3, 1);
 
     auto *figures = new QVBoxLayout;
-    for (const char *name : kFigureNames) {
+    for (const char *name : kFigureIds) {
         auto *label = new QLabel(this);
         label->setObjectName(QLatin1String(name));
         // Read by Tab too, each with its name and unit.

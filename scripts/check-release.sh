@@ -136,15 +136,21 @@ windows_installer() {
     ok "$1: a 64-bit NSIS installer of $version"
 }
 
-# web_zip FILE: the folder vesk-<version>-web/ with the page, its script and
-# its WebAssembly.
+# web_zip FILE: the folder vesk-<version>-web/ with the page, its script,
+# its WebAssembly and the simulation's nec2c.wasm, with nec2c's source and
+# this release's.
 web_zip() {
     local folder=$name-web
     only_under "$1" "$folder" || return 0
     in_zip "$1" "$folder/index.html" 'HTML document' || return 0
     in_zip "$1" "$folder/vesk.js" 'JavaScript|ASCII text|Unicode text' || return 0
     in_zip "$1" "$folder/vesk.wasm" 'WebAssembly' || return 0
-    ok "$1: $folder/ with index.html, vesk.js and vesk.wasm"
+    in_zip "$1" "$folder/nec2c.wasm" 'WebAssembly' || return 0
+    unzip -Z1 "$1" | grep -qx "$folder/source/nec2c_.*\.dsc" \
+        || { fail "$1 does not carry nec2c's source, which its nec2c.wasm is built from"; return; }
+    cmp -s <(unzip -p "$1" "$folder/source/$name.tar.gz") "$release/$name.tar.gz" \
+        || { fail "$1 does not carry $name.tar.gz, the source of this release"; return; }
+    ok "$1: $folder/ with index.html, vesk.js, vesk.wasm, nec2c.wasm and their sources"
 }
 
 # sums FILE: each of the other files named once, nothing else, and the sums right.

@@ -159,6 +159,15 @@ site=${VESK_BUILT_WEB:-build-web}/site
 rm -rf --one-file-system build-release
 mkdir build-release
 cp -r "$site" "build-release/$name-web"
+# The page's nec2c.wasm is nec2c's, under the GNU GPL as nec2c.exe is: the
+# zip carries nec2c's licence and Debian's copyright file, and its source as
+# Debian ships it beside this release's own, as the Windows zip does.
+nec2c_fetched=${VESK_BUILT_WEB:-build-web}/nec2c-source
+compgen -G "$nec2c_fetched/nec2c_*.dsc" >/dev/null || fail "The web build left no nec2c source in $nec2c_fetched/."
+mkdir "build-release/$name-web/licences" "build-release/$name-web/source"
+cp "$nec2c_fetched"/nec2c-*/COPYING "build-release/$name-web/licences/nec2c-GPL-3.0.txt"
+cp "$nec2c_fetched"/nec2c-*/debian/copyright "build-release/$name-web/licences/nec2c-copyright.txt"
+cp "$source_archive" "$nec2c_fetched"/nec2c_*.dsc "$nec2c_fetched"/nec2c_*.tar.* "build-release/$name-web/source/"
 reproducible_zip "build-release/$name-web" "$dist/$name-web.zip"
 rm -rf --one-file-system build-release
 

@@ -37,13 +37,15 @@ def named(text):
 
 
 def rewrite_zip(path, drop=(), replace=None, add=None):
-    """The zip at path again, without the entries drop, with replace's and
-    add's entries (name to bytes)."""
+    """The zip at path again, without the entries drop (a name ending in *
+    drops every entry that begins with what comes before it), with
+    replace's and add's entries (name to bytes)."""
     replace, add = replace or {}, add or {}
     kept = path + ".new"
     with zipfile.ZipFile(path) as old, zipfile.ZipFile(kept, "w", zipfile.ZIP_DEFLATED) as new:
         for info in old.infolist():
-            if info.filename in drop:
+            if info.filename in drop or any(
+                    name.endswith("*") and info.filename.startswith(name[:-1]) for name in drop):
                 continue
             new.writestr(info, replace.get(info.filename, old.read(info)))
         for name, data in add.items():
@@ -190,7 +192,7 @@ def secret_key_as_public(folder):
 # give, in order: a missing file is also missing from the sums, a source
 # archive that is not the release's is not the Windows folder's either.
 NOT_SUMMED = "/SHA256SUMS does not name each file once"
-NOT_CARRIED = "/vesk-{V}-win64.zip does not carry vesk-{V}.tar.gz"
+NOT_CARRIED = ("/vesk-{V}-win64.zip does not carry vesk-{V}.tar.gz", "/vesk-{V}-web.zip does not carry vesk-{V}.tar.gz")
 NOT_SIGNED = "/SHA256SUMS.asc is not the release key's signature of SHA256SUMS"
 POOL = "/apt/pool/main/v/vesk/"
 # A package of the release that is not the repository's.
@@ -201,7 +203,7 @@ CHANGED = {arch: (f"/vesk_{{V}}_{arch}.buildinfo does not give the sum of vesk_{
            for arch in ("amd64", "arm64")}
 FAULTS = [
     ("no arm64 package", remove("vesk_{V}_arm64.deb"), True, "/ lacks vesk_{V}_arm64.deb", *CHANGED["arm64"], NOT_SUMMED),
-    ("no source archive", remove("vesk-{V}.tar.gz"), True, "/ lacks vesk-{V}.tar.gz", NOT_CARRIED, NOT_SUMMED),
+    ("no source archive", remove("vesk-{V}.tar.gz"), True, "/ lacks vesk-{V}.tar.gz", *NOT_CARRIED, NOT_SUMMED),
     ("no sums", remove("SHA256SUMS"), False, "/ lacks SHA256SUMS", NOT_SIGNED),
     ("a file no release has", write("notes.txt", b"notes\n"), False, "/ holds notes.txt, which a release has not"),
     ("the amd64 package as the arm64 one", copy("vesk_{V}_amd64.deb", "vesk_{V}_arm64.deb"), True,
@@ -211,20 +213,26 @@ FAULTS = [
     ("a package that is not one", write("vesk_{V}_arm64.deb", b"not a package\n"), True,
      "/vesk_{V}_arm64.deb is not a Debian package", *CHANGED["arm64"]),
     ("the source gzipped again", source_recompressed, True, "/vesk-{V}.tar.gz is not what git archive gives for HEAD",
-     NOT_CARRIED),
+     *NOT_CARRIED),
     ("a source that git archive did not make", source_without_git, True,
-     "/vesk-{V}.tar.gz is not an archive that git archive made", NOT_CARRIED),
+     "/vesk-{V}.tar.gz is not an archive that git archive made", *NOT_CARRIED),
     ("a Windows zip without vesk.exe", in_zip("vesk-{V}-win64.zip", drop=["vesk-{V}-win64/vesk.exe"]), True,
      "/vesk-{V}-win64.zip's vesk-{V}-win64/vesk.exe is not"),
     ("a Windows zip with a file outside its folder", in_zip("vesk-{V}-win64.zip", add={"vesk.exe": b"MZ"}), True,
      "/vesk-{V}-win64.zip holds entries outside vesk-{V}-win64/: vesk.exe"),
     ("a Windows zip with another source", in_zip("vesk-{V}-win64.zip", replace={"vesk-{V}-win64/source/vesk-{V}.tar.gz": b""}),
-     True, NOT_CARRIED),
+     True, NOT_CARRIED[0]),
     ("the program as the installer", installer_from_zip, True, "/vesk-{V}-setup.exe is not an installer that NSIS made"),
     ("an installer that is no Windows program", write("vesk-{V}-setup.exe", b"#!/bin/sh\n"), True,
      "/vesk-{V}-setup.exe is not a 64-bit Windows program"),
     ("a web zip without its WebAssembly", in_zip("vesk-{V}-web.zip", drop=["vesk-{V}-web/vesk.wasm"]), True,
      "/vesk-{V}-web.zip's vesk-{V}-web/vesk.wasm is not WebAssembly"),
+    ("a web zip without the simulation's engine", in_zip("vesk-{V}-web.zip", drop=["vesk-{V}-web/nec2c.wasm"]), True,
+     "/vesk-{V}-web.zip's vesk-{V}-web/nec2c.wasm is not WebAssembly"),
+    ("a web zip without nec2c's source", in_zip("vesk-{V}-web.zip", drop=["vesk-{V}-web/source/nec2c_*"]), True,
+     "/vesk-{V}-web.zip does not carry nec2c's source"),
+    ("a web zip with another source", in_zip("vesk-{V}-web.zip", replace={"vesk-{V}-web/source/vesk-{V}.tar.gz": b""}),
+     True, NOT_CARRIED[1]),
     ("a web zip whose page is no page", in_zip("vesk-{V}-web.zip", replace={"vesk-{V}-web/index.html": b"\x00\x01"}), True,
      "/vesk-{V}-web.zip's vesk-{V}-web/index.html is not HTML document"),
     ("a file's sum named twice", sums_edited(lambda lines: lines + lines[:1]), False, NOT_SUMMED, NOT_SIGNED),

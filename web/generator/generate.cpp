@@ -14,6 +14,7 @@
 #include "calculation.h"
 #include "controls.h"
 #include "dimensionsheet.h"
+#include "simulationcontrols.h"
 #include "themecolours.h"
 
 #include <QBuffer>
@@ -305,6 +306,57 @@ Page page(const QString &picture)
     return page;
 }
 
+// The page's part "Simulation de l'antenne", below the window: the control
+// that opens it, then, hidden until then, the window's controls with its
+// texts and names, the status line, the nine figures, the advice, the two
+// plots and the deck's download, which page.js fills from the worker's
+// answer.
+QString simulationPart()
+{
+    using namespace simulationcontrols;
+    const auto name = [](QStringView view) { return view.toString(); };
+    QString figures;
+    for (const QStringView figure : kFigureNames)
+        figures += QStringLiteral("<p id=\"%1\" class=\"figure\"></p>\n").arg(name(figure));
+    const auto radio = [&](const Named &control, QStringView value, bool checked) {
+        return QStringLiteral("<label><input type=\"radio\" id=\"%1\" name=\"%2\" value=\"%3\"%4> %5</label>\n")
+            .arg(name(control.name), name(kFeed.name), name(value),
+                 checked ? QStringLiteral(" checked") : QString(), text(control.text));
+    };
+    return QStringLiteral("<section id=\"simulation\">\n"
+                          "<button id=\"%1\" type=\"button\" aria-expanded=\"false\" aria-controls=\"simulationPartie\">"
+                          "%2</button>\n"
+                          "<div id=\"simulationPartie\" hidden>\n"
+                          "<h2 id=\"simulationTitre\" tabindex=\"-1\">%3</h2>\n"
+                          "<form id=\"simulationEntrees\" autocomplete=\"off\">\n"
+                          "<p><label id=\"%4\" for=\"%5\">%6</label>\n"
+                          "<input id=\"%5\" name=\"%5\" type=\"text\" inputmode=\"text\" enterkeyhint=\"go\" "
+                          "value=\"%7\" autocapitalize=\"off\" spellcheck=\"false\"></p>\n")
+               .arg(name(kOpen.name), text(kOpen.text), text(kTitle), name(kDiameterLabelName),
+                    name(kDiameter.name), text(kDiameter.text), text(kDefaultDiameter))
+           + QStringLiteral("<fieldset id=\"%1\"><legend>%2</legend>\n").arg(name(kFeed.name), text(kFeed.text))
+           + radio(kDipole, u"dipole", true) + radio(kFoldedDipole, u"folded", false)
+           + QStringLiteral("</fieldset>\n"
+                            "<button id=\"%1\" type=\"submit\">%2</button>\n"
+                            "</form>\n"
+                            "<p id=\"%3\" class=\"status\" data-working=\"%4\" data-work-sign=\"%7\"></p>\n"
+                            "<progress id=\"%5\" aria-label=\"%6\" hidden></progress>\n"
+                            "<div id=\"figures\">\n")
+                 .arg(name(kSimulate.name), text(kSimulate.text), name(kStatusName), text(kWorkingStatus),
+                      name(kWorking.name), text(kWorking.text))
+                 .arg(kWorkSignMilliseconds)
+           + figures
+           + QStringLiteral("</div>\n"
+                            "<div id=\"%1\" hidden></div>\n"
+                            "<div id=\"plots\"><div id=\"%2\" class=\"plot\"></div><div id=\"%3\" class=\"plot\"></div>"
+                            "</div>\n"
+                            "<p><a id=\"%4\" hidden>%5</a></p>\n"
+                            "</div>\n"
+                            "</section>\n")
+                 .arg(name(kAdviceName), name(kPolarPlotName), name(kSwrPlotName), name(kExport.name),
+                      text(kExport.text));
+}
+
 QString read(const QString &path)
 {
     QFile file(path);
@@ -364,6 +416,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("LAYOUT"), laidOut.style},
         {QStringLiteral("WINDOW"), laidOut.window},
         {QStringLiteral("SHEET"), laidOut.sheet},
+        {QStringLiteral("SIMULATION"), simulationPart()},
     };
     write(site.filePath(QStringLiteral("index.html")),
           filled(read(templates.filePath(QStringLiteral("index.html.in"))), values));

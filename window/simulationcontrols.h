@@ -36,8 +36,8 @@ inline constexpr QStringView kAdviceName = u"conseils";
 inline constexpr Named kWorking{u"travail", u"Simulation en cours"};
 inline constexpr QStringView kWorkingStatus = u"Simulation en cours par nec2c…";
 inline constexpr int kWorkSignMilliseconds = 500;
-inline constexpr QStringView kPolarPlotName = u"diagrammePolaire";
-inline constexpr QStringView kSwrPlotName = u"courbeRos";
+inline constexpr QStringView kPolarPlotId = u"diagrammePolaire";
+inline constexpr QStringView kSwrPlotId = u"courbeRos";
 
 // The figures' names, in the order of simulation::FigureLines.
 inline constexpr std::array<QStringView, 9> kFigureNames{u"gainAvant",   u"avantArriere", u"impedance",

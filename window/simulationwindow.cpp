@@ -7,6 +7,7 @@
 #include "plotview.h"
 #include "plots.h"
 #include "report.h"
+#include "session.h"
 #include "simulationcontrols.h"
 
 #include <QAction>
@@ -28,50 +29,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 using namespace simulation;
 using namespace simulationcontrols;
 
 namespace {
 
-// How far the sweep may widen to hold the lowest SWR, as a fraction of the
-// design frequency either side.
-constexpr double kWidestSweep = 0.2;
-
-constexpr QLatin1StringView kPolarName("Diagramme de rayonnement dans les plans E et H");
-constexpr QLatin1StringView kSwrName("Courbe du ROS");
-
-QString fromStd(const std::string &text)
+QString fromStd(std::string_view text)
 {
-    return QString::fromStdString(text);
-}
-
-// Whether the lowest SWR of the sweep lies at one of its ends: the true
-// lowest may then lie beyond.
-bool bestAtAnEnd(const Figures &figures, const DeckSettings &settings)
-{
-    const double step = settings.frequencyMHz * 2 * settings.sweepSpan / (settings.sweepPoints - 1);
-    const double low = settings.frequencyMHz * (1 - settings.sweepSpan);
-    const double high = settings.frequencyMHz * (1 + settings.sweepSpan);
-    return std::fabs(figures.bestFrequencyMHz - low) < step / 2 || std::fabs(figures.bestFrequencyMHz - high) < step / 2;
-}
-
-// Whether the diameter's text goes on after its number with more than its
-// unit, as a decimal comma does: "6,5" would read as 6.
-bool moreThanTheNumber(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == u' ' || text[i] == u'\t'))
-        ++i;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    const qsizetype start = i;
-    bool point = false;
-    for (; i < text.size() && ((text[i] >= u'0' && text[i] <= u'9') || (text[i] == u'.' && !point)); ++i)
-        point = point || text[i] == u'.';
-    const QString rest = text.mid(i).trimmed();
-    return i > start && !rest.isEmpty() && rest != QLatin1StringView("mm");
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 } // namespace
@@ -88,8 +53,8 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     , m_status(new QLabel(this))
     , m_working(new QProgressBar(this))
     , m_advice(new QLabel(this))
-    , m_polar(new PlotView(kPolarPlotName.toString(), kPolarPlotSize, this))
-    , m_swr(new PlotView(kSwrPlotName.toString(), kSwrPlotSize, this))
+    , m_polar(new PlotView(kPolarPlotId.toString(), kPolarPlotSize, this))
+    , m_swr(new PlotView(kSwrPlotId.toString(), kSwrPlotSize, this))
     , m_workSign(new QTimer(this))
 {
     setObjectName(QStringLiteral("simulation"));
@@ -251,30 +216,18 @@ void SimulationWindow::simulate()
     m_workSign->stop();
     m_working->setVisible(false);
     clearFigures();
-    if (!m_antenna) {
-        showMessage(QStringLiteral("Aucune antenne n'est encore calculée : donnez une fréquence au calculateur, "
-                                   "puis « Calculer ». La simulation sera celle de l'antenne calculée."));
+    std::optional<Antenna> antenna;
+    if (m_antenna)
+        antenna = Antenna{m_antenna->frequencyMHz, std::u16string(toView(m_antenna->frequencyText))};
+    Session session(antenna, toView(m_diameter->text()));
+    if (session.state() == Session::State::Message) {
+        showMessage(fromStd(session.message()));
         return;
     }
-    // As the calculator reads its frequency box, but never a part of it.
-    if (moreThanTheNumber(m_diameter->text())) {
-        showMessage(QStringLiteral("Le diamètre s'écrit avec un point, en millimètres (par exemple 6.5) : "
-                                   "corrigez-le pour simuler l'antenne."));
-        return;
-    }
-    const double diameter = leadingNumber(m_diameter->text());
-    DeckSettings settings;
-    settings.frequencyMHz = m_antenna->frequencyMHz;
-    const Geometry geometry = BeamGeometry(ComputeDimensions(settings.frequencyMHz), diameter);
-    const Deck deck = WriteDeck(geometry, settings);
-    if (deck.limit != ModelLimit::None) {
-        showMessage(fromStd(ModelLimitSentence(deck.limit)));
-        return;
-    }
-    m_running = Simulated{settings, deck.text, diameter, {}};
-    m_status->setText(QStringLiteral("Simulation de l'antenne de %1 MHz…").arg(m_antenna->frequencyText));
+    m_running = std::move(session);
+    m_status->setText(fromStd(m_running->runningStatus()));
     m_workSign->start();
-    m_runner->run(deck.text);
+    m_runner->run(m_running->deck());
 }
 
 void SimulationWindow::finished(const NecResult &result)
@@ -283,63 +236,45 @@ void SimulationWindow::finished(const NecResult &result)
     m_working->setVisible(false);
     if (!m_running)
         return;
-    if (!result.failure.isEmpty()) {
+    if (!result.failure.isEmpty())
+        m_running->fail(result.failure.toStdString());
+    else
+        m_running->read(result.output, feed());
+    switch (m_running->state()) {
+    case Session::State::Message:
+        showMessage(fromStd(m_running->message()));
         m_running.reset();
-        showMessage(result.failure);
+        return;
+    case Session::State::Running:
+        m_workSign->start();
+        m_runner->run(m_running->deck());
+        return;
+    case Session::State::Simulated:
+        m_simulated = std::move(m_running);
+        m_running.reset();
+        showFigures();
         return;
     }
-    const SimulationFigures computed = ComputeFigures(result.output, m_running->settings, feed());
-    if (computed.error != ReadError::None) {
-        m_running.reset();
-        showMessage(fromStd(ReadErrorSentence(computed.error, computed.message)));
-        return;
-    }
-    // Swept again, wider, until the lowest SWR lies within.
-    DeckSettings &settings = m_running->settings;
-    if (bestAtAnEnd(computed.figures, settings) && settings.sweepSpan * 2 <= kWidestSweep) {
-        settings.sweepSpan *= 2;
-        const Geometry geometry = BeamGeometry(ComputeDimensions(settings.frequencyMHz), m_running->diameterMillimetres);
-        const Deck deck = WriteDeck(geometry, settings);
-        if (deck.limit == ModelLimit::None) {
-            m_running->deck = deck.text;
-            m_workSign->start();
-            m_runner->run(deck.text);
-            return;
-        }
-        settings.sweepSpan /= 2;
-    }
-    m_running->output = result.output;
-    m_simulated = std::move(m_running);
-    m_running.reset();
-    showFigures();
 }
 
 void SimulationWindow::showFigures()
 {
-    const SimulationFigures computed = ComputeFigures(m_simulated->output, m_simulated->settings, feed());
-    const std::vector<FigureLine> lines = FigureLines(computed.figures, m_simulated->settings, feed());
-    for (std::size_t i = 0; i < m_figures.size() && i < lines.size(); ++i) {
-        m_figures[i]->setText(fromStd(lines[i].text()));
-        m_figures[i]->setAccessibleName(fromStd(lines[i].text()));
+    const Report report = m_simulated->report(feed());
+    for (std::size_t i = 0; i < m_figures.size() && i < report.figures.size(); ++i) {
+        m_figures[i]->setText(fromStd(report.figures[i].text()));
+        m_figures[i]->setAccessibleName(fromStd(report.figures[i].text()));
     }
     QStringList advice;
-    for (const std::string &sentence : Advice(computed.figures, m_simulated->settings, feed()))
+    for (const std::string &sentence : report.advice)
         advice << fromStd(sentence);
     m_advice->setText(advice.join(u' '));
     m_advice->setVisible(!advice.isEmpty());
 
-    const auto [ePlane, hPlane] = DesignPatterns(m_simulated->output, m_simulated->settings);
-    if (ePlane && hPlane)
-        m_polar->setPlot(PolarPlot(*ePlane, *hPlane));
-    const std::string line = FrenchDecimal(ReferenceImpedanceOhms(feed()), 0) + " \u03A9";
-    m_swr->setPlot(SwrPlot(SwrSweep(m_simulated->output, m_simulated->settings, feed()),
-                           m_simulated->settings.frequencyMHz, line));
+    if (report.polar)
+        m_polar->setPlot(*report.polar);
+    m_swr->setPlot(report.swr);
     m_export->setEnabled(true);
-    const QString status = QStringLiteral("Antenne de %1 MHz, éléments de %2 mm, %3 : simulée par NEC-2 en espace libre.")
-                               .arg(m_antenna->frequencyText,
-                                    fromStd(FrenchNumber(m_simulated->diameterMillimetres, 2)),
-                                    feed() == Feed::Dipole ? QStringLiteral("dipôle sur 50 Ω")
-                                                           : QStringLiteral("dipôle replié sur 200 Ω"));
+    const QString status = fromStd(report.status);
     m_status->setText(status);
     m_announcer->announce(status + u' ' + m_figures.front()->text());
 }
@@ -359,8 +294,8 @@ void SimulationWindow::clearFigures()
     }
     m_advice->clear();
     m_advice->setVisible(false);
-    m_polar->clear(kPolarName);
-    m_swr->clear(kSwrName);
+    m_polar->clear(fromStd(kPolarPlotName));
+    m_swr->clear(fromStd(kSwrPlotName));
     m_export->setEnabled(false);
 }
 
@@ -370,7 +305,7 @@ void SimulationWindow::exportModel()
         return;
     const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     const QString proposed = (documents.exists() ? documents : QDir::home())
-                                 .filePath(antennaFileName(m_antenna->frequencyText, u"nec"));
+                                 .filePath(fromStd(m_simulated->deckFileName()));
     const QString file = QFileDialog::getSaveFileName(this, QStringLiteral("Exporter le modèle NEC-2"), proposed,
                                                       QStringLiteral("Modèle NEC-2 (*.nec)"));
     if (!file.isEmpty())
@@ -383,7 +318,7 @@ bool SimulationWindow::exportModelTo(const QString &file)
         return false;
     QSaveFile out(file);
     if (!out.open(QIODevice::WriteOnly)
-        || out.write(m_simulated->deck.data(), qint64(m_simulated->deck.size())) != qint64(m_simulated->deck.size())
+        || out.write(m_simulated->deck().data(), qint64(m_simulated->deck().size())) != qint64(m_simulated->deck().size())
         || !out.commit()) {
         m_status->setText(QStringLiteral("Le modèle n'a pas pu être écrit dans %1 : %2.")
                               .arg(QDir::toNativeSeparators(file), out.errorString()));

@@ -4,6 +4,7 @@
 #include "deck.h"
 #include "figures.h"
 #include "necrunner.h"
+#include "session.h"
 
 #include <QWidget>
 
@@ -62,14 +63,6 @@ protected:
     void hideEvent(QHideEvent *event) override;
 
 private:
-    struct Simulated
-    {
-        simulation::DeckSettings settings;
-        std::string deck;
-        double diameterMillimetres = 0;
-        simulation::NecOutput output;
-    };
-
     void finished(const NecResult &result);
     void showFigures();
     void showMessage(const QString &message);
@@ -78,8 +71,8 @@ private:
 
     std::optional<SimulatedAntenna> m_antenna;
     // The run under way, then what it gave.
-    std::optional<Simulated> m_running;
-    std::optional<Simulated> m_simulated;
+    std::optional<simulation::Session> m_running;
+    std::optional<simulation::Session> m_simulated;
 
     NecRunner *m_runner;
     accessibility::Announcer *m_announcer;

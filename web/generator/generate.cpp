@@ -353,7 +353,7 @@ QString simulationPart()
                             "<p><a id=\"%4\" hidden>%5</a></p>\n"
                             "</div>\n"
                             "</section>\n")
-                 .arg(name(kAdviceName), name(kPolarPlotName), name(kSwrPlotName), name(kExport.name),
+                 .arg(name(kAdviceName), name(kPolarPlotId), name(kSwrPlotId), name(kExport.name),
                       text(kExport.text));
 }
 

@@ -9,6 +9,10 @@ worker's copies included) and the time from the start of the navigation to
 the first right answer: the page types 144 in the box and submits it as soon
 as the box exists, and the clock stops when the first field shows 83.33.
 
+Then, in the same conditions, the simulation's first use: from a click on
+"Simuler l'antenne" (at 144 MHz, 6 mm) to the first figure shown, the
+download of its worker and engine included, and the bytes that it fetches.
+
     bench/web_firstvisit.py SITE-FOLDER [VISITS]
 """
 
@@ -32,6 +36,20 @@ document.addEventListener("DOMContentLoaded", () => {
   box.value = "144";
   document.getElementById("Vesk").requestSubmit();
 });
+"""
+
+
+# From "Simuler l'antenne" to the first figure; a sentence instead of the
+# figures ends the measure with it.
+SIMULATED = """
+const done = arguments[arguments.length - 1];
+const figure = document.getElementById("gainAvant"), status = document.getElementById("etat");
+const start = performance.now();
+new MutationObserver((records, observer) => {
+  if (figure.textContent) { observer.disconnect(); done(performance.now() - start); }
+}).observe(figure, { childList: true, subtree: true, characterData: true });
+document.getElementById("simulerAntenne").click();
+setTimeout(() => done(status.textContent), 55000);
 """
 
 
@@ -81,7 +99,11 @@ def visit(site):
             "navigator.serviceWorker.ready.then(() => caches.keys()).then((names) => caches.open(names[0]))"
             ".then(function wait(cache) { cache.keys().then((kept) => kept.length >= 6 ? done()"
             " : setTimeout(() => wait(cache), 20)); })")
-        return answer, sent[0], files
+        first_visit = sent[0]
+        simulated = chromium.execute_async_script(SIMULATED)
+        if not isinstance(simulated, (int, float)):
+            raise SystemExit(f"The simulation showed no figures: {simulated}")
+        return answer, first_visit, files, simulated, sent[0] - first_visit
     finally:
         chromium.quit()
         server.stop()
@@ -96,16 +118,22 @@ def main():
     for name, size in sizes.items():
         print(f"  {name:22} {size:7}")
     print(f"  {'all':22} {sum(sizes.values()):7}")
-    times, transfers = [], []
+    times, transfers, simulations, simulation_bytes = [], [], [], []
     for _ in range(visits):
-        answer, sent, files = visit(site)
+        answer, sent, files, simulated, fetched = visit(site)
         times.append(answer)
         transfers.append(sent)
+        simulations.append(simulated)
+        simulation_bytes.append(fetched)
     print("Requests of the last visit:", ", ".join(f"{path} {codes}" for path, codes in sorted(files.items())))
     print(f"Bytes sent by the server in a first visit, headers included: median {statistics.median(transfers):.0f}"
           f" (goal: at most 100 KB)")
     print(f"Time to the first right answer, cold, phone conditions: median {statistics.median(times):.0f} ms,"
           f" from {min(times):.0f} to {max(times):.0f} ms over {visits} visits (goal: at most 1500 ms)")
+    print(f"Bytes sent by the server for the simulation's first use: median {statistics.median(simulation_bytes):.0f}")
+    print(f"Time from Simuler l'antenne to the figures, first use, phone conditions: median"
+          f" {statistics.median(simulations):.0f} ms, from {min(simulations):.0f} to {max(simulations):.0f} ms"
+          f" over {visits} visits (goal: at most 2000 ms)")
 
 
 if __name__ == "__main__":

@@ -212,8 +212,9 @@ class ScreenReaders(PageTest):
             with self.subTest(text or "before any calculation"):
                 if text == "simulated":
                     self.element("simulerAntenne").click()
-                    WebDriverWait(self.browser, 90).until(
-                        lambda browser: self.element("exporter").is_displayed(), "no simulation shown")
+                    WebDriverWait(self.browser, 90).until(lambda browser: browser.execute_script(
+                        "const link = document.getElementById('exporter'); return Boolean(link) && !link.hidden"),
+                        "no simulation shown")
                 elif text:
                     self.calculate(text)
                 self.browser.execute_script(source)

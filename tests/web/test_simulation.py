@@ -9,6 +9,7 @@ import shutil
 import tempfile
 import unittest
 
+from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import WebDriverWait
 
@@ -123,7 +124,7 @@ class SimulationOnFirstUse(SimulationTest):
         before = [path for path in requested if "simulation" in path or "nec2c" in path]
         self.assertEqual(before, [], "fetched before Simuler l'antenne")
         self.assertEqual(self.browser.execute_script("return window.workers.length"), 0)
-        self.assertFalse(self.element("diametre").is_displayed())
+        self.assertEqual(self.browser.find_elements(By.ID, "diametre"), [], "the part before it is asked for")
         self.simulate_antenna()
         self.assertIn("/simulation.js", requested)
         self.assertEqual(self.element("simulerAntenne").get_attribute("aria-expanded"), "true")
@@ -188,19 +189,27 @@ class SimulationRefusals(SimulationTest):
                 self.assertEqual(self.figures(), [""] * 9)
                 self.assertFalse(self.element("exporter").is_displayed())
 
-    def test_a_worker_that_cannot_be_fetched_is_said(self):
-        copy = tempfile.mkdtemp(prefix="vesk-nosimulation-")
-        self.addCleanup(shutil.rmtree, copy, ignore_errors=True)
-        shutil.copytree(SITE, copy, dirs_exist_ok=True)
-        os.remove(os.path.join(copy, "simulation.js"))
-        server = Server(copy)
-        self.addCleanup(server.stop)
-        self.browser.get(server.url + "?f=144")
-        self.told()
-        self.element("simulerAntenne").click()
-        WebDriverWait(self.browser, 20).until(
-            lambda browser: "n'a pas pu être chargée" in self.element("etat").get_attribute("textContent"),
-            "no sentence for a worker that cannot be fetched")
+    def test_a_part_that_cannot_be_fetched_is_said(self):
+        # The file missing from the site, and where the page says so.
+        for missing, shown in [("simulation-part.html", "simulationNonChargee"),
+                               ("simulation.css", "simulationNonChargee"),
+                               ("simulation-page.js", "simulationNonChargee"), ("simulation.js", "etat")]:
+            with self.subTest(missing):
+                copy = tempfile.mkdtemp(prefix="vesk-nosimulation-")
+                self.addCleanup(shutil.rmtree, copy, ignore_errors=True)
+                shutil.copytree(SITE, copy, dirs_exist_ok=True)
+                os.remove(os.path.join(copy, missing))
+                server = Server(copy)
+                self.addCleanup(server.stop)
+                self.browser.get(server.url + "?f=144")
+                self.told()
+                self.element("simulerAntenne").click()
+                said = f"return document.getElementById({shown!r})?.textContent ?? ''"
+                WebDriverWait(self.browser, 20).until(
+                    lambda browser: "n'a pas pu être chargée" in browser.execute_script(said),
+                    f"no sentence in #{shown} for a site without {missing}")
+                told = self.browser.execute_script(f"return {self.TOLD}.textContent").rstrip("\u00a0")
+                self.assertEqual(told, self.browser.execute_script(said))
 
 
 class SimulationCancelled(SimulationTest):

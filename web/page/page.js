@@ -72,8 +72,8 @@
   // The text that the last "Calculer" read from the box, which the
   // simulation simulates; null before any.
   let calculatedText = null;
-  // Told of every "Calculer", once its results show.
-  let afterCalculation = () => {};
+  // The simulation's part, once loaded.
+  let part = null;
 
   // What "Calculer" does with the box's text.
   const calculate = async () => {
@@ -93,7 +93,8 @@
     // The address gives the same result again: a bookmark, a link sent to
     // someone, the page opened again. No new entry in the history.
     history.replaceState(history.state, "", `?${new URLSearchParams({ f: box.value })}`);
-    afterCalculation();
+    // With the simulation's part open, the new antenna is simulated.
+    part?.calculated();
   };
 
   // Enter in the box, or a phone's Go key, calculates, as "Calculer" does.
@@ -117,163 +118,43 @@
     if (!calculated) showSheetLine(box.value);
   });
 
-  // The simulation of the antenna, below the window: nothing of it is
-  // fetched before it is first asked for. Its worker (simulation.js) runs
-  // nec2c and the C++ core and answers with every text to show.
-  const part = document.getElementById("simulationPartie");
+  // The simulation of the antenna, below the window: nothing of it comes
+  // before it is first asked for. Then its part (simulation-part.html, which
+  // the page's generator writes from the window's controls), its look and
+  // its script (simulation-page.js), which starts the worker that simulates.
   const opener = document.getElementById("simulerAntenne");
-  const heading = document.getElementById("simulationTitre");
-  const inputs = document.getElementById("simulationEntrees");
-  const diameter = document.getElementById("diametre");
-  const folded = document.getElementById("dipoleReplie200");
-  const status = document.getElementById("etat");
-  const working = document.getElementById("travail");
-  const advice = document.getElementById("conseils");
-  const download = document.getElementById("exporter");
-  const figures = [...document.querySelectorAll("#figures .figure")];
-  const plots = { polar: document.getElementById("diagrammePolaire"), swr: document.getElementById("courbeRos") };
-  // Said where the worker itself cannot start or be fetched: it has no
-  // say then.
-  const UNREACHABLE = "La simulation n'a pas pu être chargée : vérifiez la connexion au réseau, "
-    + "puis « Simuler » à nouveau.";
-  let worker = null;
-  let running = false;
-  let workSign = 0;
-  let deckAddress = null;
-
-  const clearResult = () => {
-    for (const figure of figures) figure.replaceChildren();
-    advice.replaceChildren();
-    advice.hidden = true;
-    for (const plot of Object.values(plots)) plot.replaceChildren();
-    download.hidden = true;
-    download.removeAttribute("href");
-    if (deckAddress) URL.revokeObjectURL(deckAddress);
-    deckAddress = null;
+  // Said where the part or its worker cannot be fetched: they have no say
+  // then.
+  const unreachable = "La simulation n'a pas pu être chargée : vérifiez la connexion au réseau, "
+    + "puis demandez-la à nouveau.";
+  const host = { announce, language, unreachable, frequency: () => calculatedText };
+  const loaded = (element) => new Promise((resolve, reject) => {
+    element.addEventListener("load", resolve);
+    element.addEventListener("error", reject);
+    document.head.append(element);
+  });
+  const load = async () => {
+    const answer = await fetch("simulation-part.html");
+    if (!answer.ok) throw new Error(answer.statusText);
+    const html = await answer.text();
+    await loaded(Object.assign(document.createElement("link"), { rel: "stylesheet", href: "simulation.css" }));
+    await loaded(Object.assign(document.createElement("script"), { src: "simulation-page.js" }));
+    document.getElementById("simulationNonChargee")?.remove();
+    opener.insertAdjacentHTML("afterend", html);
+    return window.veskSimulation(host);
   };
-
-  const stopWorkSign = () => {
-    clearTimeout(workSign);
-    working.hidden = true;
-  };
-
-  // A run under way ends with its worker; the next run gets a new one.
-  const cancel = () => {
-    if (running && worker) {
-      worker.terminate();
-      worker = null;
-    }
-    running = false;
-    stopWorkSign();
-  };
-
-  const showMessage = (text) => {
-    running = false;
-    stopWorkSign();
-    clearResult();
-    status.textContent = text;
-    announce(text);
-  };
-
-  // The plot's SVG as an image of the page, named by its name, its figures
-  // as its description (the SVG's own desc).
-  const showPlot = (element, plot) => {
-    const svg = new DOMParser().parseFromString(plot.svg, "image/svg+xml").documentElement;
-    if (svg.localName !== "svg") return;
-    svg.setAttribute("role", "img");
-    svg.setAttribute("aria-label", plot.name);
-    element.replaceChildren(document.importNode(svg, true));
-  };
-
-  const showResult = (result) => {
-    running = false;
-    stopWorkSign();
-    clearResult();
-    result.figures.forEach((figure, i) => {
-      const element = document.getElementById(figure.id) || figures[i];
-      const name = document.createElement("span");
-      name.className = "name";
-      name.textContent = figure.name;
-      const value = document.createElement("span");
-      value.className = "value";
-      value.textContent = figure.value;
-      element.replaceChildren(name, " ", value);
-    });
-    advice.textContent = result.advice.join(" ");
-    advice.hidden = result.advice.length === 0;
-    showPlot(plots.polar, result.polar);
-    showPlot(plots.swr, result.swr);
-    deckAddress = URL.createObjectURL(new Blob([result.deck], { type: "text/plain" }));
-    download.href = deckAddress;
-    download.download = result.deckFile;
-    download.hidden = false;
-    status.textContent = result.status;
-    // As the window tells it: the status, then the first figure.
-    announce(`${result.status} ${figures[0].textContent}`);
-  };
-
-  const newWorker = () => {
-    const started = new Worker("simulation.js");
-    started.addEventListener("message", (event) => {
-      if (started !== worker) return;
-      const answer = event.data;
-      if (answer.type === "running") {
-        status.textContent = answer.status;
-      } else if (answer.type === "message") {
-        showMessage(answer.text);
-      } else if (answer.type === "result") {
-        showResult(answer);
-      }
-    });
-    // The script missing, unreadable or failing before it answers.
-    started.addEventListener("error", (event) => {
-      event.preventDefault();
-      if (started !== worker) return;
-      worker.terminate();
-      worker = null;
-      showMessage(UNREACHABLE);
-    });
-    return started;
-  };
-
-  // What "Simuler" does: a new run for the antenna of the last "Calculer",
-  // with the diameter and feed given.
-  const simulate = () => {
-    cancel();
-    clearResult();
-    if (!worker) worker = newWorker();
-    running = true;
-    worker.postMessage({
-      frequency: calculatedText, diameter: diameter.value, feed: folded.checked ? "folded" : "dipole",
-      point: language.point, minus: language.minus,
-    });
-    // Beyond half a second, a sign that it works.
-    workSign = setTimeout(() => {
-      working.hidden = false;
-      status.textContent = status.dataset.working;
-    }, Number(status.dataset.workSign));
-  };
-
+  let loading = null;
   opener.addEventListener("click", () => {
-    part.hidden = false;
-    opener.setAttribute("aria-expanded", "true");
-    heading.focus();
-    simulate();
+    loading ||= load().then((made) => { part = made; }, () => {
+      loading = null;
+      if (!document.getElementById("simulationNonChargee")) {
+        opener.insertAdjacentHTML("afterend", '<p id="simulationNonChargee"></p>');
+      }
+      document.getElementById("simulationNonChargee").textContent = unreachable;
+      announce(unreachable);
+    });
+    loading.then(() => part?.open());
   });
-  // Enter in the diameter's box, or "Simuler".
-  inputs.addEventListener("submit", (event) => {
-    event.preventDefault();
-    simulate();
-  });
-  // The feed changes the figures: simulated again once there are some.
-  inputs.addEventListener("change", (event) => {
-    if (event.target.type === "radio" && !download.hidden) simulate();
-  });
-  // A new "Calculer" with the part open simulates the new antenna.
-  afterCalculation = () => {
-    if (!part.hidden) simulate();
-  };
-
   // Offline after one visit. When a new version of the site takes over, the
   // page is shown again in it.
   if ("serviceWorker" in navigator) {

@@ -18,9 +18,14 @@ warnings=-DVESK_WARNINGS_AS_ERRORS=${VESK_WARNINGS_AS_ERRORS:-OFF}
 configure_and_build build-web/native vesk_page -DBUILD_TESTING=OFF -DVESK_WEB=ON "$warnings"
 cmake --build build-web/native --parallel "$(nproc)" --target vesk_texts
 
+# NEC-2, the page's simulation engine: Debian's own nec2c source, of the
+# version installed here, unmodified, fetched and unpacked afresh each time.
+fetch_nec2c_source build-web/nec2c-source
+
 # The WebAssembly side, and the page around it; the arguments go to its
 # configuration.
 emcmake cmake -S web -B build-web/wasm \
+    "-DVESK_NEC2C_SOURCE=$PWD/$nec2c_source" "-DVESK_NEC2C_VERSION=$nec2c_version" \
     -DVESK_PAGE_GENERATOR="$PWD/build-web/native/web/generator/vesk_page" \
     -DVESK_TEXTS="$PWD/build-web/native/web/generator/vesk_texts" \
     "$warnings" "$@"

@@ -39,12 +39,8 @@ ln -sfn "$qt_prefix" "$build/windows-qt"
 # version installed here, ported to Windows by the project's patch, fetched
 # and unpacked afresh in the build folder each time (a second or two; the
 # build itself a few seconds).
-nec2c_version=$(dpkg-query -W -f='${source:Version}' nec2c)
 nec2c_fetched=$build/nec2c-source
-rm -rf --one-file-system "$nec2c_fetched"
-mkdir -p "$nec2c_fetched"
-fetch_debian_source nec2c "$nec2c_fetched"
-nec2c_source=$nec2c_fetched/nec2c-${nec2c_version%-*}
+fetch_nec2c_source "$nec2c_fetched"
 patch -d "$nec2c_source" -p1 --no-backup-if-mismatch -s <packaging/windows/nec2c-mingw.patch
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_LINKER_LAUNCHER=$PWD/scripts/windows-link.sh;$qt_prefix;windows-qt" \

@@ -98,6 +98,18 @@ fetch_debian_source() {
     (cd "$into" && dpkg-source --require-strong-checksums -x "${source}_${source_version#*:}.dsc")
 }
 
+# fetch_nec2c_source FOLDER: Debian's own nec2c source, of the version
+# installed here, fetched and unpacked afresh in FOLDER (a second or two);
+# the unpacked tree in nec2c_source, its Debian version in nec2c_version.
+fetch_nec2c_source() {
+    local folder=$1
+    nec2c_version=$(dpkg-query -W -f='${source:Version}' nec2c)
+    rm -rf --one-file-system "$folder"
+    mkdir -p "$folder"
+    fetch_debian_source nec2c "$folder"
+    nec2c_source=$folder/nec2c-${nec2c_version%-*}
+}
+
 # fetch_source_package APT INTO SOURCE VERSION LINE: downloads the source
 # package into INTO with an apt of its own in APT whose only source is LINE.
 fetch_source_package() {
@@ -322,16 +334,19 @@ make_installer() {
 
 # Building the web page: the native generator, which draws the window's
 # picture as SVG (Qt's SVG module, DejaVu for the offscreen platform), and
-# emscripten for the WebAssembly.
-WEB_BUILD_PACKAGES=("${BUILD_PACKAGES[@]}" qt6-svg-dev fonts-dejavu-core emscripten)
+# emscripten for the WebAssembly; Debian's nec2c, whose source, of the same
+# version, unpacked by dpkg-source, the page's engine is compiled from.
+WEB_BUILD_PACKAGES=("${BUILD_PACKAGES[@]}" qt6-svg-dev fonts-dejavu-core emscripten nec2c dpkg-dev)
 # And testing it in headless Chromium, driven by Selenium; npm brings axe-core.
 # In Firefox ESR too, driven through its own Marionette, and in WebKitGTK's
 # MiniBrowser, driven by WebKitWebDriver on an Xvfb (python3-xlib for
 # xsession.py), in the C locales made from the sources in locales. And read
 # by the Orca screen reader, on its own Xvfb and session bus, from which the
 # accessibility bus starts, its keys sent through XTEST (python3-xlib).
+# Node.js runs the page's nec2c and simulation core against Debian's nec2c
+# and the native core (python3 drives the comparison).
 WEB_TEST_PACKAGES=("${WEB_BUILD_PACKAGES[@]}" chromium chromium-driver python3-selenium firefox-esr
-                   webkit2gtk-driver xvfb python3-xlib locales orca at-spi2-core dbus-daemon)
+                   webkit2gtk-driver xvfb python3-xlib locales orca at-spi2-core dbus-daemon nodejs)
 
 # emcc runs on Node.js and needs Debian's acorn, which a Node.js that is not
 # Debian's does not look for by itself.

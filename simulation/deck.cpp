@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "deck.h"
 
+#include "numbers.h"
+
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -20,10 +21,7 @@ constexpr double kSpeedOfLight = 299.792458e6;
 // the C library's locale.
 std::string number(double value)
 {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::general, 9);
-    return std::string(buffer.data(), result.ptr);
+    return decimal::General(value, 9);
 }
 
 bool positiveFinite(double value)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "necoutput.h"
 
-#include <charconv>
+#include "numbers.h"
+
 #include <cmath>
 #include <optional>
 
@@ -51,9 +52,8 @@ std::vector<std::string_view> fields(std::string_view line)
 // arithmetic failed, which is no figure.
 std::optional<double> number(std::string_view field)
 {
-    double value = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (error != std::errc() || end != field.data() + field.size() || !std::isfinite(value))
+    const std::optional<double> value = decimal::Read(field);
+    if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "report.h"
 
+#include "numbers.h"
+
 #include <array>
-#include <charconv>
 #include <cmath>
 
 namespace simulation {
@@ -39,11 +40,7 @@ std::string percent(double fraction)
 
 std::string FrenchDecimal(double value, int decimals)
 {
-    std::array<char, 64> buffer{};
-    const double magnitude = std::fabs(value);
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude,
-                                      std::chars_format::fixed, decimals);
-    std::string text(buffer.data(), result.ptr);
+    std::string text = decimal::Fixed(std::fabs(value), decimals);
     const bool zero = text.find_first_not_of("0.") == std::string::npos;
     for (char &c : text) {
         if (c == '.')

@@ -66,6 +66,17 @@ std::string FeedName(Feed feed)
     return feed == Feed::Dipole ? "dipôle sur 50 Ω" : "dipôle replié sur 200 Ω";
 }
 
+std::string EngineFailureSentence(EngineFailure failure)
+{
+    switch (failure) {
+    case EngineFailure::Crashed:
+        return "nec2c s'est arrêté brutalement pendant la simulation.";
+    case EngineFailure::Unavailable:
+        return "Le moteur de simulation nec2c n'a pas pu être téléchargé : vérifiez la connexion, puis simulez à nouveau.";
+    }
+    return {};
+}
+
 bool MoreThanTheNumber(std::u16string_view text)
 {
     std::size_t i = 0;

@@ -22,6 +22,22 @@ inline constexpr double kWidestSweep = 0.2;
 inline constexpr std::string_view kPolarPlotName = "Diagramme de rayonnement dans les plans E et H";
 inline constexpr std::string_view kSwrPlotName = "Courbe du ROS";
 
+// The figures' names as the window's labels and the page's fields have them,
+// in the order of FigureLines.
+inline constexpr const char *kFigureIds[] = {"gainAvant",   "avantArriere", "impedance",  "rosFrequence", "rosDessous",
+                                             "rosDessus",   "rosMinimal",   "ouvertureE", "ouvertureH"};
+
+// How the engine failed to give an output at all.
+enum class EngineFailure {
+    // It stopped in the middle, killed or aborted.
+    Crashed,
+    // The page could not download it.
+    Unavailable,
+};
+
+// That failure as one French sentence.
+std::string EngineFailureSentence(EngineFailure failure);
+
 // The antenna of the last "Calculer", as the simulation takes it.
 struct Antenna
 {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "svg.h"
 
+#include "numbers.h"
+
 #include <array>
-#include <charconv>
 
 namespace simulation {
 
@@ -13,10 +14,7 @@ namespace {
 // Two decimals: a hundredth of the box's unit, far below a pixel.
 std::string number(double value)
 {
-    std::array<char, 32> buffer{};
-    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                      std::chars_format::fixed, 2);
-    std::string text(buffer.data(), result.ptr);
+    std::string text = decimal::Fixed(value, 2);
     while (text.ends_with('0'))
         text.pop_back();
     if (text.ends_with('.'))

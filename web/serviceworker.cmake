@@ -1,8 +1,16 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Writes the site's service worker: the files it keeps, and a version that
-# is their digest, so that any change of any of them is a new version.
+# Writes the site's service worker: the files it keeps, those it installs
+# with (FILES) and those it keeps once the page fetched them (LATER), and a
+# version that is the digest of all, so that any change of any of them is a
+# new version.
 set(contents "")
 set(names "")
+set(later "")
+foreach(file IN LISTS LATER)
+    file(SHA256 ${SITE}/${file} digest)
+    string(APPEND contents "${file} ${digest}\n")
+    list(APPEND later "\"${file}\"")
+endforeach()
 foreach(file IN LISTS FILES)
     file(SHA256 ${SITE}/${file} digest)
     string(APPEND contents "${file} ${digest}\n")
@@ -17,4 +25,5 @@ endforeach()
 string(SHA256 VERSION "${contents}")
 string(SUBSTRING ${VERSION} 0 16 VERSION)
 list(JOIN names ", " FILES)
+list(JOIN later ", " LATER)
 configure_file(${TEMPLATE} ${SITE}/sw.js @ONLY)

@@ -2,6 +2,7 @@
 #include "necrunner.h"
 
 #include "report.h"
+#include "session.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -125,7 +126,7 @@ void NecRunner::run(const std::string &deck)
     });
     connect(m_process, &QProcess::finished, this, [this](int status, QProcess::ExitStatus how) {
         if (how == QProcess::CrashExit)
-            report(QStringLiteral("nec2c s'est arrêté brutalement pendant la simulation."));
+            report(QString::fromStdString(simulation::EngineFailureSentence(simulation::EngineFailure::Crashed)));
         else if (status != 0) {
             // nec2c gives its reason in its output file, and nothing on its
             // own output.

@@ -5,8 +5,6 @@
 // them: one table, so that the two say the same.
 #include <QStringView>
 
-#include <array>
-
 namespace simulationcontrols {
 
 struct Named
@@ -38,10 +36,5 @@ inline constexpr QStringView kWorkingStatus = u"Simulation en cours par nec2c…
 inline constexpr int kWorkSignMilliseconds = 500;
 inline constexpr QStringView kPolarPlotId = u"diagrammePolaire";
 inline constexpr QStringView kSwrPlotId = u"courbeRos";
-
-// The figures' names, in the order of simulation::FigureLines.
-inline constexpr std::array<QStringView, 9> kFigureNames{u"gainAvant",   u"avantArriere", u"impedance",
-                                                         u"rosFrequence", u"rosDessous",   u"rosDessus",
-                                                         u"rosMinimal",   u"ouvertureE",   u"ouvertureH"};
 
 } // namespace simulationcontrols

@@ -109,9 +109,9 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     inputs->setRowStretch(3, 1);
 
     auto *figures = new QVBoxLayout;
-    for (const QStringView name : kFigureNames) {
+    for (const char *name : kFigureIds) {
         auto *label = new QLabel(this);
-        label->setObjectName(name.toString());
+        label->setObjectName(QLatin1String(name));
         // Read by Tab too, each with its name and unit.
         label->setFocusPolicy(Qt::TabFocus);
         label->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);

@@ -15,6 +15,7 @@
 #include "calculation.h"
 #include "controls.h"
 #include "dimensionsheet.h"
+#include "session.h"
 #include "simulationcontrols.h"
 #include "themecolours.h"
 
@@ -329,8 +330,8 @@ QString simulationPart()
     using namespace simulationcontrols;
     const auto name = [](QStringView view) { return view.toString(); };
     QString figures;
-    for (const QStringView figure : kFigureNames)
-        figures += QStringLiteral("<p id=\"%1\" class=\"figure\"></p>\n").arg(name(figure));
+    for (const char *figure : simulation::kFigureIds)
+        figures += QStringLiteral("<p id=\"%1\" class=\"figure\"></p>\n").arg(QLatin1String(figure));
     const auto radio = [&](const Named &control, QStringView value, bool checked) {
         return QStringLiteral("<label><input type=\"radio\" id=\"%1\" name=\"%2\" value=\"%3\"%4> %5</label>\n")
             .arg(name(control.name), name(kFeed.name), name(value),

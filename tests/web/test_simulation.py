@@ -260,9 +260,10 @@ class SimulationShown(SimulationTest):
                 self.assertNotEqual(found, 0, f"no SVG in #{plot}")
                 node = self.cdp("Accessibility.getPartialAXTree", nodeId=found,
                                 fetchRelatives=False)["nodes"][0]
-                self.assertEqual((node["role"]["value"], node["name"]["value"]), ("image", name))
-                description = node.get("description", {}).get("value", "")
                 key = "polar" if plot == "diagrammePolaire" else "swr"
+                self.assertEqual((node["role"]["value"], node["name"]["value"]), ("image", answer[key]["name"]))
+                self.assertTrue(answer[key]["name"].startswith(name), answer[key]["name"])
+                description = node.get("description", {}).get("value", "")
                 self.assertEqual(description, answer[key]["summary"])
                 self.assertIn(figure, description)
 

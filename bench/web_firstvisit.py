@@ -12,6 +12,9 @@ as the box exists, and the clock stops when the first field shows 83.33.
 Then, in the same conditions, the simulation's first use: from a click on
 "Simuler l'antenne" (at 144 MHz, 6 mm) to the first figure shown, the
 download of its worker and engine included, and the bytes that it fetches.
+Chromium slows neither a worker's requests nor its CPU: the server sends
+the worker's files at the link's pace itself, and the engine computes at
+the machine's own speed.
 
     bench/web_firstvisit.py SITE-FOLDER [VISITS]
 """
@@ -21,6 +24,7 @@ import statistics
 import sys
 import tempfile
 import shutil
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser  # noqa: E402
@@ -43,22 +47,33 @@ document.addEventListener("DOMContentLoaded", () => {
 # figures ends the measure with it.
 SIMULATED = """
 const done = arguments[arguments.length - 1];
-const figure = document.getElementById("gainAvant"), status = document.getElementById("etat");
 const start = performance.now();
+// The part itself comes with the simulation.
 new MutationObserver((records, observer) => {
-  if (figure.textContent) { observer.disconnect(); done(performance.now() - start); }
-}).observe(figure, { childList: true, subtree: true, characterData: true });
+  if (document.getElementById("gainAvant")?.textContent) { observer.disconnect(); done(performance.now() - start); }
+}).observe(document.body, { childList: true, subtree: true, characterData: true });
 document.getElementById("simulerAntenne").click();
-setTimeout(() => done(status.textContent), 55000);
+setTimeout(() => done(document.getElementById("etat")?.textContent ?? "no part"), 55000);
 """
+
+
+# The phone's link, for what Chromium's emulation leaves out.
+ROUND_TRIP, DOWNLOAD = 0.150, 1.6e6 / 8
+# What the simulation's worker fetches: Chromium's emulation of the link
+# slows the page's own requests alone, so the server sends these at the
+# phone's pace itself.
+WORKER_FILES = {"/simulation.js", "/simulation-core.js", "/simulation-core.wasm", "/nec2c.js", "/nec2c.wasm"}
 
 
 class CountingWriter:
     def __init__(self, stream, counter):
         self._stream, self._counter = stream, counter
+        self.slow = False
 
     def write(self, data):
         self._counter[0] += len(data)
+        if self.slow:
+            time.sleep(len(data) / DOWNLOAD)
         return self._stream.write(data)
 
     def __getattr__(self, name):
@@ -76,6 +91,9 @@ def visit(site):
 
         def send_response(self, code, message=None):
             files[self.path] = files.get(self.path, []) + [code]
+            self.wfile.slow = self.path in WORKER_FILES
+            if self.wfile.slow:
+                time.sleep(ROUND_TRIP)
             super().send_response(code, message)
 
     server = browser.Server(site, handler=Counting)
@@ -84,8 +102,8 @@ def visit(site):
     try:
         cdp = chromium.execute_cdp_cmd
         cdp("Network.enable", {})
-        cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 150,
-                                                 "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 750e3 / 8})
+        cdp("Network.emulateNetworkConditions", {"offline": False, "latency": ROUND_TRIP * 1000,
+                                                 "downloadThroughput": DOWNLOAD, "uploadThroughput": 750e3 / 8})
         cdp("Emulation.setCPUThrottlingRate", {"rate": 4})
         cdp("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_ANSWER})
         chromium.set_script_timeout(60)

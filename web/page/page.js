@@ -133,12 +133,16 @@
     element.addEventListener("error", reject);
     document.head.append(element);
   });
+  // The three at once: on a slow link each round trip counts.
   const load = async () => {
-    const answer = await fetch("simulation-part.html");
-    if (!answer.ok) throw new Error(answer.statusText);
-    const html = await answer.text();
-    await loaded(Object.assign(document.createElement("link"), { rel: "stylesheet", href: "simulation.css" }));
-    await loaded(Object.assign(document.createElement("script"), { src: "simulation-page.js" }));
+    const [html] = await Promise.all([
+      fetch("simulation-part.html").then((answer) => {
+        if (!answer.ok) throw new Error(answer.statusText);
+        return answer.text();
+      }),
+      loaded(Object.assign(document.createElement("link"), { rel: "stylesheet", href: "simulation.css" })),
+      loaded(Object.assign(document.createElement("script"), { src: "simulation-page.js" })),
+    ]);
     document.getElementById("simulationNonChargee")?.remove();
     opener.insertAdjacentHTML("afterend", html);
     return window.veskSimulation(host);

@@ -266,6 +266,10 @@ class SimulationShown(SimulationTest):
                 description = node.get("description", {}).get("value", "")
                 self.assertEqual(description, answer[key]["summary"])
                 self.assertIn(figure, description)
+                # One image: none of its labels read apart from it.
+                self.assertEqual(self.browser.execute_script(
+                    "return [...document.querySelectorAll(`#${arguments[0]} svg text`)]"
+                    ".filter((t) => !t.closest('[aria-hidden=true]')).map((t) => t.textContent)", plot), [])
 
 
 if __name__ == "__main__":

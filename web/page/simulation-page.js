@@ -68,6 +68,12 @@ window.veskSimulation = (host) => {
     if (svg.localName !== "svg") return;
     svg.setAttribute("role", "img");
     svg.setAttribute("aria-label", plot.name);
+    // Its labels are part of the drawing, not texts to be read one by one:
+    // Firefox would read them inside the image.
+    const drawing = document.createElementNS(svg.namespaceURI, "g");
+    drawing.setAttribute("aria-hidden", "true");
+    drawing.append(...[...svg.childNodes].filter((node) => !["title", "desc"].includes(node.localName)));
+    svg.append(drawing);
     element.replaceChildren(document.importNode(svg, true));
   };
 

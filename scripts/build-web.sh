@@ -16,7 +16,7 @@ warnings=-DVESK_WARNINGS_AS_ERRORS=${VESK_WARNINGS_AS_ERRORS:-OFF}
 # The native side: the page's generator (and the window's library it takes
 # its controls from), and the program the tests compare the page with.
 configure_and_build build-web/native vesk_page -DBUILD_TESTING=OFF -DVESK_WEB=ON "$warnings"
-cmake --build build-web/native --parallel "$(nproc)" --target vesk_texts
+cmake --build build-web/native --parallel "$(nproc)" --target vesk_texts vesk_simulate
 
 # NEC-2, the page's simulation engine: Debian's own nec2c source, of the
 # version installed here, unmodified, fetched and unpacked afresh each time.
@@ -28,6 +28,7 @@ emcmake cmake -S web -B build-web/wasm \
     "-DVESK_NEC2C_SOURCE=$PWD/$nec2c_source" "-DVESK_NEC2C_VERSION=$nec2c_version" \
     -DVESK_PAGE_GENERATOR="$PWD/build-web/native/web/generator/vesk_page" \
     -DVESK_TEXTS="$PWD/build-web/native/web/generator/vesk_texts" \
+    -DVESK_SIMULATE="$PWD/build-web/native/vesk_simulate" \
     "$warnings" "$@"
 cmake --build build-web/wasm --parallel "$(nproc)"
 

@@ -26,8 +26,8 @@ string(SHA256 VERSION "${contents}")
 string(SUBSTRING ${VERSION} 0 16 VERSION)
 list(JOIN names ", " FILES)
 list(JOIN later ", " LATER)
-# Without its comment lines, as the page's scripts (stripcomments.cmake).
+# Its comments are for its readers here, not for every visitor's first
+# download: the whole-line ones go, but the first, its licence.
 file(READ ${TEMPLATE} template)
-string(CONFIGURE "${template}" worker @ONLY)
-string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" worker "${worker}")
-file(WRITE ${SITE}/sw.js "${worker}")
+string(REGEX REPLACE "\n *//[^\n]*" "" template "${template}")
+file(CONFIGURE OUTPUT ${SITE}/sw.js CONTENT "${template}" @ONLY)

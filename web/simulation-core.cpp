@@ -6,8 +6,8 @@
 // texts, in UTF-16 as JavaScript holds them, into the buffers below, and
 // nec2c's output, ASCII, into the one vesk_sim_output gives.
 #include "decimaltext.h"
+#include "pagemessage.h"
 #include "session.h"
-#include "svg.h"
 
 #include <emscripten.h>
 
@@ -32,94 +32,6 @@ std::optional<Session> session;
 Feed feed = Feed::Dipole;
 std::string output;
 std::string message;
-
-// A string of JSON, quoted, with what JSON escapes escaped.
-void quote(std::string &json, std::string_view text)
-{
-    static constexpr char kHex[] = "0123456789abcdef";
-    json += '"';
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            json += '\\';
-            json += c;
-        } else if (byte < 0x20) {
-            json += "\\u00";
-            json += kHex[byte >> 4];
-            json += kHex[byte & 15];
-        } else {
-            json += c;
-        }
-    }
-    json += '"';
-}
-
-void member(std::string &json, std::string_view name, std::string_view text)
-{
-    quote(json, name);
-    json += ':';
-    quote(json, text);
-}
-
-void plotMember(std::string &json, std::string_view name, const plot::Description &plot)
-{
-    quote(json, name);
-    json += ":{";
-    member(json, "name", plot.name);
-    json += ',';
-    member(json, "summary", plot.summary);
-    json += ',';
-    member(json, "svg", WriteSvg(plot));
-    json += '}';
-}
-
-// The session's state as the worker's message to the page.
-std::string messageJson()
-{
-    std::string json = "{";
-    if (!session || session->state() == Session::State::Message) {
-        member(json, "type", "message");
-        json += ',';
-        member(json, "text", session ? session->message() : std::string());
-    } else if (session->state() == Session::State::Running) {
-        member(json, "type", "running");
-        json += ',';
-        member(json, "status", session->runningStatus());
-    } else {
-        const Report report = session->report(feed);
-        member(json, "type", "result");
-        json += ',';
-        member(json, "status", report.status);
-        json += ",\"figures\":[";
-        for (std::size_t i = 0; i < report.figures.size(); ++i) {
-            json += i ? ",{" : "{";
-            member(json, "id", i < std::size(kFigureIds) ? kFigureIds[i] : "");
-            json += ',';
-            member(json, "name", report.figures[i].name);
-            json += ',';
-            member(json, "value", report.figures[i].value);
-            json += '}';
-        }
-        json += "],\"advice\":[";
-        for (std::size_t i = 0; i < report.advice.size(); ++i) {
-            if (i)
-                json += ',';
-            quote(json, report.advice[i]);
-        }
-        json += "],";
-        if (report.polar)
-            plotMember(json, "polar", *report.polar);
-        else
-            json += "\"polar\":null";
-        json += ',';
-        plotMember(json, "swr", report.swr);
-        json += ',';
-        member(json, "deck", session->deck());
-        json += ',';
-        member(json, "deckFile", session->deckFileName());
-    }
-    return json + '}';
-}
 
 int state()
 {
@@ -193,7 +105,7 @@ EMSCRIPTEN_KEEPALIVE int vesk_sim_fail(int failure)
 // message or result.
 EMSCRIPTEN_KEEPALIVE const char *vesk_sim_message()
 {
-    message = messageJson();
+    message = session ? PageMessage(*session, feed) : std::string("{}");
     return message.c_str();
 }
 

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The Windows nec2c.exe, run under Wine, against Debian's own nec2c.
+"""Another build of nec2c against Debian's own: the Windows nec2c.exe, run
+under Wine, or the page's nec2c.wasm, run under Node.js.
 
 compare_nec2c.py NATIVE DECKS WORK -- COMMAND...
 Runs each deck of the table below, from the folder DECKS, through Debian's
-nec2c (NATIVE) and through COMMAND (the Windows program, with the emulator
-that runs it), each in a folder of its own under WORK, and checks that both
+nec2c (NATIVE) and through COMMAND (the other build, with the emulator or
+runtime that runs it), each in a folder of its own under WORK, and checks that both
 end with the same status and print, line for line, the same output file.
 Only what measures the run's own time may differ, and the ends of lines
 (the Windows program writes CR LF). Prints one FAIL line per difference.
@@ -53,21 +54,21 @@ def main():
     if len(sys.argv) < 6 or sys.argv[4] != "--":
         sys.exit(__doc__)
     native, decks, work = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
-    windows = sys.argv[5:]
+    other = sys.argv[5:]
     failures = 0
     for name in DECKS:
         deck = decks / f"{name}.nec"
         expected_status, expected = run([native], deck, work / name / "debian")
-        status, got = run(windows, deck, work / name / "windows")
+        status, got = run(other, deck, work / name / "other")
         if expected is None or len(expected) < 10:
             print(f"FAIL: {name}: Debian's nec2c wrote no output (status {expected_status})")
             failures += 1
             continue
         if status != expected_status:
-            print(f"FAIL: {name}: the Windows nec2c ended with status {status}, Debian's with {expected_status}")
+            print(f"FAIL: {name}: the other nec2c ended with status {status}, Debian's with {expected_status}")
             failures += 1
         if got is None:
-            print(f"FAIL: {name}: the Windows nec2c wrote no output")
+            print(f"FAIL: {name}: the other nec2c wrote no output")
             failures += 1
             continue
         differing = [number for number in range(max(len(got), len(expected)))

@@ -434,6 +434,8 @@ class ANewVersion(PageTest):
         subprocess.run([cmake, "-S", os.path.join(source, "web"), "-B", build,
                         "-DCMAKE_TOOLCHAIN_FILE=" + os.environ["VESK_TOOLCHAIN"],
                         "-DVESK_PAGE_GENERATOR=" + os.environ["VESK_PAGE_GENERATOR"],
+                        "-DVESK_NEC2C_SOURCE=" + os.environ["VESK_NEC2C_SOURCE"],
+                        "-DVESK_NEC2C_VERSION=" + os.environ["VESK_NEC2C_VERSION"],
                         "-DVESK_WARNINGS_AS_ERRORS=" + os.environ["VESK_WARNINGS_AS_ERRORS"]],
                        check=True, stdout=subprocess.DEVNULL)
         cls.sites = {}

@@ -43,8 +43,9 @@ const engineModule = () => {
   return engine;
 };
 
-// nec2c's output for a deck, or null when it stopped in the middle. Short
-// paths: nec2c refuses those over 75 characters.
+// nec2c's run of a deck, { status, output } (null where it wrote none), or
+// null when it stopped in the middle. Short paths: nec2c refuses those over
+// 75 characters.
 const runNec2c = (module, deck) => new Promise((resolve, reject) => {
   createNec2c({
     noInitialRun: true,
@@ -59,21 +60,17 @@ const runNec2c = (module, deck) => new Promise((resolve, reject) => {
       return {};
     },
   }).then((nec2c) => {
+    let status;
     try {
       nec2c.FS.writeFile("/d.nec", deck);
-      nec2c.callMain(["-i", "/d.nec", "-o", "/d.out"]);
+      status = nec2c.callMain(["-i", "/d.nec", "-o", "/d.out"]);
     } catch (error) {
       resolve(null);
       return;
     }
     // A failed run leaves its reason in its output, which the core reads.
-    let output = "";
-    try {
-      output = nec2c.FS.readFile("/d.out", { encoding: "utf8" });
-    } catch (error) {
-      output = "";
-    }
-    resolve(output);
+    const wrote = nec2c.FS.analyzePath("/d.out").exists;
+    resolve({ status, output: wrote ? nec2c.FS.readFile("/d.out", { encoding: "utf8" }) : null });
   }, reject);
 });
 
@@ -108,16 +105,17 @@ const simulate = async (request) => {
       state = simulation._vesk_sim_fail(1);
       break;
     }
-    let output;
+    let run;
     try {
-      output = await runNec2c(module, simulation.UTF8ToString(simulation._vesk_sim_deck()));
+      run = await runNec2c(module, simulation.UTF8ToString(simulation._vesk_sim_deck()));
     } catch (error) {
-      output = null;
+      run = null;
     }
-    if (output === null) {
+    if (run === null) {
       state = simulation._vesk_sim_fail(0);
       break;
     }
+    const output = run.output ?? "";
     const length = simulation.lengthBytesUTF8(output);
     simulation.stringToUTF8(output, simulation._vesk_sim_output(length), length + 1);
     state = simulation._vesk_sim_read();

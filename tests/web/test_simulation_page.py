@@ -271,6 +271,33 @@ class SimulationShown(SimulationTest):
                     "return [...document.querySelectorAll(`#${arguments[0]} svg text`)]"
                     ".filter((t) => !t.closest('[aria-hidden=true]')).map((t) => t.textContent)", plot), [])
 
+    def test_every_figure_and_plot_fits_a_phone_a_laptop_and_200_percent_zoom(self):
+        # The screen in CSS pixels: 200 % zoom of a 1280 x 800 laptop is
+        # 640 x 400 at twice the density.
+        for why, width, height, scale, mobile in [("phone", 360, 740, 3, True), ("phone", 390, 844, 3, True),
+                                                  ("laptop", 1280, 800, 1, False),
+                                                  ("laptop at 200 %", 640, 400, 2, False)]:
+            with self.subTest(f"{why}, {width}x{height}"):
+                self.cdp("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                         deviceScaleFactor=scale, mobile=mobile)
+                self.open_calculated()
+                self.simulate_antenna()
+                shown = self.browser.execute_script(
+                    "const right = (e) => e.getBoundingClientRect().right;"
+                    "return {scroll: document.documentElement.scrollWidth, width: innerWidth,"
+                    " widest: Math.max(...[...document.querySelectorAll('#simulationPartie *')].map(right)),"
+                    " text: parseFloat(getComputedStyle(document.getElementById('gainAvant')).fontSize),"
+                    " plots: [...document.querySelectorAll('.plot svg')]"
+                    ".map((svg) => svg.getBoundingClientRect().width)}")
+                # A phone's browser widens its page to what it holds: the
+                # screen's width is the measure.
+                self.assertLessEqual(shown["width"], width, "the page no wider than the screen")
+                self.assertLessEqual(shown["scroll"], width, "nothing sideways")
+                self.assertLessEqual(shown["widest"], width + 0.5)
+                self.assertGreaterEqual(shown["text"], 16)
+                self.assertEqual(len(shown["plots"]), 2)
+                self.assertTrue(all(w >= min(300, width - 20) / 2 for w in shown["plots"]), shown["plots"])
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -9,6 +9,13 @@ worker's copies included) and the time from the start of the navigation to
 the first right answer: the page types 144 in the box and submits it as soon
 as the box exists, and the clock stops when the first field shows 83.33.
 
+Then, in the same conditions, the simulation's first use: from a click on
+"Simuler l'antenne" (at 144 MHz, 6 mm) to the first figure shown, the
+download of its worker and engine included, and the bytes that it fetches.
+Chromium slows neither a worker's requests nor its CPU: the server sends
+the worker's files at the link's pace itself, and the engine computes at
+the machine's own speed.
+
     bench/web_firstvisit.py SITE-FOLDER [VISITS]
 """
 
@@ -17,6 +24,7 @@ import statistics
 import sys
 import tempfile
 import shutil
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "web"))
 import browser  # noqa: E402
@@ -35,12 +43,37 @@ document.addEventListener("DOMContentLoaded", () => {
 """
 
 
+# From "Simuler l'antenne" to the first figure; a sentence instead of the
+# figures ends the measure with it.
+SIMULATED = """
+const done = arguments[arguments.length - 1];
+const start = performance.now();
+// The part itself comes with the simulation.
+new MutationObserver((records, observer) => {
+  if (document.getElementById("gainAvant")?.textContent) { observer.disconnect(); done(performance.now() - start); }
+}).observe(document.body, { childList: true, subtree: true, characterData: true });
+document.getElementById("simulerAntenne").click();
+setTimeout(() => done(document.getElementById("etat")?.textContent ?? "no part"), 55000);
+"""
+
+
+# The phone's link, for what Chromium's emulation leaves out.
+ROUND_TRIP, DOWNLOAD = 0.150, 1.6e6 / 8
+# What the simulation's worker fetches: Chromium's emulation of the link
+# slows the page's own requests alone, so the server sends these at the
+# phone's pace itself.
+WORKER_FILES = {"/simulation.js", "/simulation-core.js", "/simulation-core.wasm", "/nec2c.js", "/nec2c.wasm"}
+
+
 class CountingWriter:
     def __init__(self, stream, counter):
         self._stream, self._counter = stream, counter
+        self.slow = False
 
     def write(self, data):
         self._counter[0] += len(data)
+        if self.slow:
+            time.sleep(len(data) / DOWNLOAD)
         return self._stream.write(data)
 
     def __getattr__(self, name):
@@ -58,6 +91,9 @@ def visit(site):
 
         def send_response(self, code, message=None):
             files[self.path] = files.get(self.path, []) + [code]
+            self.wfile.slow = self.path in WORKER_FILES
+            if self.wfile.slow:
+                time.sleep(ROUND_TRIP)
             super().send_response(code, message)
 
     server = browser.Server(site, handler=Counting)
@@ -66,8 +102,8 @@ def visit(site):
     try:
         cdp = chromium.execute_cdp_cmd
         cdp("Network.enable", {})
-        cdp("Network.emulateNetworkConditions", {"offline": False, "latency": 150,
-                                                 "downloadThroughput": 1.6e6 / 8, "uploadThroughput": 750e3 / 8})
+        cdp("Network.emulateNetworkConditions", {"offline": False, "latency": ROUND_TRIP * 1000,
+                                                 "downloadThroughput": DOWNLOAD, "uploadThroughput": 750e3 / 8})
         cdp("Emulation.setCPUThrottlingRate", {"rate": 4})
         cdp("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_ANSWER})
         chromium.set_script_timeout(60)
@@ -81,7 +117,11 @@ def visit(site):
             "navigator.serviceWorker.ready.then(() => caches.keys()).then((names) => caches.open(names[0]))"
             ".then(function wait(cache) { cache.keys().then((kept) => kept.length >= 6 ? done()"
             " : setTimeout(() => wait(cache), 20)); })")
-        return answer, sent[0], files
+        first_visit = sent[0]
+        simulated = chromium.execute_async_script(SIMULATED)
+        if not isinstance(simulated, (int, float)):
+            raise SystemExit(f"The simulation showed no figures: {simulated}")
+        return answer, first_visit, files, simulated, sent[0] - first_visit
     finally:
         chromium.quit()
         server.stop()
@@ -96,16 +136,22 @@ def main():
     for name, size in sizes.items():
         print(f"  {name:22} {size:7}")
     print(f"  {'all':22} {sum(sizes.values()):7}")
-    times, transfers = [], []
+    times, transfers, simulations, simulation_bytes = [], [], [], []
     for _ in range(visits):
-        answer, sent, files = visit(site)
+        answer, sent, files, simulated, fetched = visit(site)
         times.append(answer)
         transfers.append(sent)
+        simulations.append(simulated)
+        simulation_bytes.append(fetched)
     print("Requests of the last visit:", ", ".join(f"{path} {codes}" for path, codes in sorted(files.items())))
     print(f"Bytes sent by the server in a first visit, headers included: median {statistics.median(transfers):.0f}"
           f" (goal: at most 100 KB)")
     print(f"Time to the first right answer, cold, phone conditions: median {statistics.median(times):.0f} ms,"
           f" from {min(times):.0f} to {max(times):.0f} ms over {visits} visits (goal: at most 1500 ms)")
+    print(f"Bytes sent by the server for the simulation's first use: median {statistics.median(simulation_bytes):.0f}")
+    print(f"Time from Simuler l'antenne to the figures, first use, phone conditions: median"
+          f" {statistics.median(simulations):.0f} ms, from {min(simulations):.0f} to {max(simulations):.0f} ms"
+          f" over {visits} visits (goal: at most 2000 ms)")
 
 
 if __name__ == "__main__":

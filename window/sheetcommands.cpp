@@ -2,6 +2,7 @@
 #include "sheetcommands.h"
 
 #include "printdialog.h"
+#include "simulationcontrols.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -35,7 +36,7 @@ SheetCommands::SheetCommands(QWidget *window, std::function<DimensionSheet()> sh
     print->setShortcut(QKeySequence::Print);
     // F5, which nothing else in the window takes, where the focus may be in
     // the frequency box: its own keys all hold Ctrl.
-    auto *simulation = m_menu->addAction(QStringLiteral("Simuler l'antenne…"), this, [this] { m_simulate(); });
+    auto *simulation = m_menu->addAction(simulationcontrols::kOpen.text.toString() + u'…', this, [this] { m_simulate(); });
     simulation->setObjectName(QStringLiteral("simuler"));
     simulation->setShortcut(QKeySequence(Qt::Key_F5));
     // Their keys work wherever the focus is in the window.

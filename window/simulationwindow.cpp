@@ -8,6 +8,7 @@
 #include "plots.h"
 #include "report.h"
 #include "session.h"
+#include "simulationcontrols.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -29,11 +30,9 @@
 #include <QVBoxLayout>
 
 using namespace simulation;
+using namespace simulationcontrols;
 
 namespace {
-
-// Beyond it, a run shows that it works.
-constexpr int kWorkSignMilliseconds = 500;
 
 QString fromStd(std::string_view text)
 {
@@ -46,35 +45,35 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     : QWidget(calculator, Qt::Window)
     , m_runner(new NecRunner(this))
     , m_announcer(nullptr)
-    , m_diameter(new QLineEdit(QStringLiteral("6"), this))
-    , m_dipole(new QRadioButton(QStringLiteral("Dipôle sur 50 Ω"), this))
-    , m_folded(new QRadioButton(QStringLiteral("Dipôle replié sur 200 Ω"), this))
-    , m_simulate(new QPushButton(QStringLiteral("Simuler"), this))
-    , m_export(new QPushButton(QStringLiteral("Exporter le modèle NEC-2…"), this))
+    , m_diameter(new QLineEdit(kDefaultDiameter.toString(), this))
+    , m_dipole(new QRadioButton(kDipole.text.toString(), this))
+    , m_folded(new QRadioButton(kFoldedDipole.text.toString(), this))
+    , m_simulate(new QPushButton(kSimulate.text.toString(), this))
+    , m_export(new QPushButton(kExport.text.toString(), this))
     , m_status(new QLabel(this))
     , m_working(new QProgressBar(this))
     , m_advice(new QLabel(this))
-    , m_polar(new PlotView(QStringLiteral("diagrammePolaire"), kPolarPlotSize, this))
-    , m_swr(new PlotView(QStringLiteral("courbeRos"), kSwrPlotSize, this))
+    , m_polar(new PlotView(kPolarPlotId.toString(), kPolarPlotSize, this))
+    , m_swr(new PlotView(kSwrPlotId.toString(), kSwrPlotSize, this))
     , m_workSign(new QTimer(this))
 {
     setObjectName(QStringLiteral("simulation"));
     accessibility::install();
     accessibility::describeWindow(this);
     m_announcer = new accessibility::Announcer(this);
-    setWindowTitle(QStringLiteral("Simulation de l'antenne"));
+    setWindowTitle(kTitle.toString());
     m_runner->setEngine(engine);
 
-    auto *diameterLabel = new QLabel(QStringLiteral("&Diamètre des éléments (mm)"), this);
-    diameterLabel->setObjectName(QStringLiteral("diametreLegende"));
+    auto *diameterLabel = new QLabel(u'&' + kDiameter.text.toString(), this);
+    diameterLabel->setObjectName(kDiameterLabelName.toString());
     diameterLabel->setBuddy(m_diameter);
-    m_diameter->setObjectName(QStringLiteral("diametre"));
-    m_diameter->setAccessibleName(QStringLiteral("Diamètre des éléments (mm)"));
+    m_diameter->setObjectName(kDiameter.name.toString());
+    m_diameter->setAccessibleName(kDiameter.text.toString());
 
-    auto *feedBox = new QGroupBox(QStringLiteral("Alimentation"), this);
-    feedBox->setObjectName(QStringLiteral("alimentation"));
-    m_dipole->setObjectName(QStringLiteral("dipole50"));
-    m_folded->setObjectName(QStringLiteral("dipoleReplie200"));
+    auto *feedBox = new QGroupBox(kFeed.text.toString(), this);
+    feedBox->setObjectName(kFeed.name.toString());
+    m_dipole->setObjectName(kDipole.name.toString());
+    m_folded->setObjectName(kFoldedDipole.name.toString());
     m_dipole->setChecked(true);
     auto *feeds = new QButtonGroup(this);
     feeds->setObjectName(QStringLiteral("alimentations"));
@@ -84,17 +83,17 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     feedLayout->addWidget(m_dipole);
     feedLayout->addWidget(m_folded);
 
-    m_simulate->setObjectName(QStringLiteral("simuler"));
-    m_export->setObjectName(QStringLiteral("exporter"));
+    m_simulate->setObjectName(kSimulate.name.toString());
+    m_export->setObjectName(kExport.name.toString());
     m_export->setEnabled(false);
-    m_status->setObjectName(QStringLiteral("etat"));
+    m_status->setObjectName(kStatusName.toString());
     m_status->setWordWrap(true);
     m_status->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-    m_working->setObjectName(QStringLiteral("travail"));
+    m_working->setObjectName(kWorking.name.toString());
     m_working->setRange(0, 0);
-    m_working->setAccessibleName(QStringLiteral("Simulation en cours"));
+    m_working->setAccessibleName(kWorking.text.toString());
     m_working->setVisible(false);
-    m_advice->setObjectName(QStringLiteral("conseils"));
+    m_advice->setObjectName(kAdviceName.toString());
     m_advice->setWordWrap(true);
     m_advice->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
     m_advice->setFocusPolicy(Qt::TabFocus);
@@ -145,7 +144,7 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     m_workSign->setInterval(kWorkSignMilliseconds);
     connect(m_workSign, &QTimer::timeout, this, [this] {
         m_working->setVisible(true);
-        m_status->setText(QStringLiteral("Simulation en cours par nec2c…"));
+        m_status->setText(kWorkingStatus.toString());
     });
     connect(m_diameter, &QLineEdit::returnPressed, this, &SimulationWindow::simulate);
     connect(m_simulate, &QPushButton::clicked, this, &SimulationWindow::simulate);

@@ -100,6 +100,30 @@ class HeardByOrca(unittest.TestCase):
                 self.assertEqual(len(announcements), 1, f"one announcement of the total ({TOTAL!r})")
                 self.assertIn(TOTAL, announcements[0])
 
+    def test_the_simulation_is_told_and_each_figure_heard_with_its_unit(self):
+        self.browser.get(self.server.url + "?f=144")
+        self.orca.focus_window("Calcul antenne VESK")
+        self.step("the page opens, calculated")
+        # From the box: Calculer, then the simulation's control, pressed.
+        self.step("Tab, Tab: Simuler l'antenne", ("Tab",), ("Tab",))
+        told = self.step("Return: the part opens and simulates", ("Return",), first="Gain avant")
+        with self.subTest("the result told"):
+            self.assertTrue(any(u.startswith("Antenne de 144 MHz") and "Gain avant" in u for u in told), told)
+        # Line by line through the part, in browse mode, as a listener reads it.
+        heard = []
+        for line in range(30):
+            heard += self.step(f"Down, line {line + 1}", ("Down",))
+        text = " ".join(heard)
+        figures = [("Gain avant", "9,99 dBi"), ("Rapport avant/arrière", "25,1 dB"), ("Impédance", "17,9 + j1,7 Ω"),
+                   ("ROS sur 50 Ω à 144 MHz", "2,80"), ("ROS le plus bas", "2,47 à 141,48 MHz"),
+                   ("Ouverture à \u22123 dB, plan E", "55°"), ("Ouverture à \u22123 dB, plan H", "75°")]
+        for name, value in figures:
+            with self.subTest(name):
+                self.assertRegex(text, re.escape(name) + r"\W*" + re.escape(value))
+        for name in ["Diagramme de rayonnement dans les plans E et H", "Courbe du ROS sur 50 Ω"]:
+            with self.subTest(name):
+                self.assertIn(name, text)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -60,18 +60,19 @@ class TheKeys(PageTest):
                 except TimeoutException:
                     self.assertEqual(focused(), "Freq", "the focus within 5 s of the page's load")
 
-    def test_tab_goes_from_the_box_to_calculer_then_leaves_the_window(self):
+    def test_tab_goes_from_the_box_to_calculer_then_leaves_the_window_for_the_simulation(self):
         self.open()
         self.element("Freq").click()
         focused = []
-        for _ in range(2):
+        for _ in range(3):
             self.browser.switch_to.active_element.send_keys(Keys.TAB)
             focused.append(self.browser.execute_script(
-                "return document.getElementById('Vesk').contains(document.activeElement)"
-                " ? document.activeElement.id : null"))
-        # WebKitGTK's MiniBrowser has no bar of its own to take the focus
-        # after the page: it goes round to the page's first control.
-        self.assertEqual(focused, ["Command1", "Freq" if ENGINE == "WebKit" else None])
+                "return document.activeElement === document.body ? null : document.activeElement.id"))
+        # The simulation's part is hidden until asked for: after its control
+        # the focus leaves the page. WebKitGTK's MiniBrowser has no bar of
+        # its own to take the focus after the page: it goes round to the
+        # page's first control.
+        self.assertEqual(focused, ["Command1", "simulerAntenne", "Freq" if ENGINE == "WebKit" else None])
 
     def test_the_focus_always_shows(self):
         self.open()
@@ -207,9 +208,14 @@ class ScreenReaders(PageTest):
         with open(os.environ["VESK_AXE"], encoding="utf-8") as axe:
             source = axe.read()
         self.open()
-        for text in ["", "144"]:
+        for text in ["", "144", "simulated"]:
             with self.subTest(text or "before any calculation"):
-                if text:
+                if text == "simulated":
+                    self.element("simulerAntenne").click()
+                    WebDriverWait(self.browser, 90).until(lambda browser: browser.execute_script(
+                        "const link = document.getElementById('exporter'); return Boolean(link) && !link.hidden"),
+                        "no simulation shown")
+                elif text:
                     self.calculate(text)
                 self.browser.execute_script(source)
                 self.browser.set_script_timeout(60)

@@ -5,8 +5,9 @@
 //
 //   vesk_page TEMPLATE-FOLDER SITE-FOLDER [PLACES-FILE]
 //
-// fills index.html.in and manifest.webmanifest.in of the template folder
-// into the site folder, and writes icon.svg beside them. PLACES-FILE, for the
+// fills index.html.in, manifest.webmanifest.in and simulation.css.in of the
+// template folder into the site folder, and writes icon.svg and the
+// simulation's part, simulation-part.html, beside them. PLACES-FILE, for the
 // tests and not for the site, gets the window's size and every control's box
 // on the page in the window's pixels, as JSON.
 #include "accessibility.h"
@@ -14,6 +15,8 @@
 #include "calculation.h"
 #include "controls.h"
 #include "dimensionsheet.h"
+#include "session.h"
+#include "simulationcontrols.h"
 #include "themecolours.h"
 
 #include <QBuffer>
@@ -305,6 +308,65 @@ Page page(const QString &picture)
     return page;
 }
 
+// Below the window on the page, the control that opens its part
+// "Simulation de l'antenne".
+QString simulationOpener()
+{
+    using namespace simulationcontrols;
+    return QStringLiteral("<section id=\"simulation\">\n"
+                          "<button id=\"%1\" type=\"button\" aria-expanded=\"false\" "
+                          "aria-controls=\"simulationPartie\">%2</button>\n"
+                          "</section>\n")
+        .arg(kOpen.name.toString(), text(kOpen.text));
+}
+
+// The part itself, which the page fetches on first use and puts after that
+// control, hidden until shown: the window's controls with its texts and
+// names, the status line, the nine figures, the advice, the two plots and
+// the deck's download, which simulation-page.js fills from the worker's
+// answer.
+QString simulationPart()
+{
+    using namespace simulationcontrols;
+    const auto name = [](QStringView view) { return view.toString(); };
+    QString figures;
+    for (const char *figure : simulation::kFigureIds)
+        figures += QStringLiteral("<p id=\"%1\" class=\"figure\"></p>\n").arg(QLatin1String(figure));
+    const auto radio = [&](const Named &control, QStringView value, bool checked) {
+        return QStringLiteral("<label><input type=\"radio\" id=\"%1\" name=\"%2\" value=\"%3\"%4> %5</label>\n")
+            .arg(name(control.name), name(kFeed.name), name(value),
+                 checked ? QStringLiteral(" checked") : QString(), text(control.text));
+    };
+    return QStringLiteral("<div id=\"simulationPartie\" hidden>\n"
+                          "<h2 id=\"simulationTitre\" tabindex=\"-1\">%1</h2>\n"
+                          "<form id=\"simulationEntrees\" autocomplete=\"off\">\n"
+                          "<p><label id=\"%2\" for=\"%3\">%4</label>\n"
+                          "<input id=\"%3\" name=\"%3\" type=\"text\" inputmode=\"text\" enterkeyhint=\"go\" "
+                          "value=\"%5\" autocapitalize=\"off\" spellcheck=\"false\"></p>\n")
+               .arg(text(kTitle), name(kDiameterLabelName), name(kDiameter.name), text(kDiameter.text),
+                    text(kDefaultDiameter))
+           + QStringLiteral("<fieldset id=\"%1\"><legend>%2</legend>\n").arg(name(kFeed.name), text(kFeed.text))
+           + radio(kDipole, u"dipole", true) + radio(kFoldedDipole, u"folded", false)
+           + QStringLiteral("</fieldset>\n"
+                            "<button id=\"%1\" type=\"submit\">%2</button>\n"
+                            "</form>\n"
+                            "<p id=\"%3\" class=\"status\" data-working=\"%4\" data-work-sign=\"%7\"></p>\n"
+                            "<progress id=\"%5\" aria-label=\"%6\" hidden></progress>\n"
+                            "<div id=\"figures\">\n")
+                 .arg(name(kSimulate.name), text(kSimulate.text), name(kStatusName), text(kWorkingStatus),
+                      name(kWorking.name), text(kWorking.text))
+                 .arg(kWorkSignMilliseconds)
+           + figures
+           + QStringLiteral("</div>\n"
+                            "<div id=\"%1\" hidden></div>\n"
+                            "<div id=\"plots\"><div id=\"%2\" class=\"plot\"></div><div id=\"%3\" class=\"plot\"></div>"
+                            "</div>\n"
+                            "<p><a id=\"%4\" hidden>%5</a></p>\n"
+                            "</div>\n")
+                 .arg(name(kAdviceName), name(kPolarPlotId), name(kSwrPlotId), name(kExport.name),
+                      text(kExport.text));
+}
+
 QString read(const QString &path)
 {
     QFile file(path);
@@ -328,6 +390,10 @@ QString filled(QString templateText, const std::map<QString, QString> &values)
 {
     for (const auto &[key, value] : values)
         templateText.replace(u'@' + key + u'@', value);
+    // The style's comments are for the template's readers: every visitor
+    // would download them. The licence's stays.
+    templateText.remove(QRegularExpression(QStringLiteral("[ \\t]*/\\*(?!\\s*SPDX).*?\\*/\\n?"),
+                                           QRegularExpression::DotMatchesEverythingOption));
     return templateText;
 }
 
@@ -364,11 +430,16 @@ int main(int argc, char *argv[])
         {QStringLiteral("LAYOUT"), laidOut.style},
         {QStringLiteral("WINDOW"), laidOut.window},
         {QStringLiteral("SHEET"), laidOut.sheet},
+        {QStringLiteral("SIMULATION"), simulationOpener()},
     };
     write(site.filePath(QStringLiteral("index.html")),
           filled(read(templates.filePath(QStringLiteral("index.html.in"))), values));
     write(site.filePath(QStringLiteral("manifest.webmanifest")),
           filled(read(templates.filePath(QStringLiteral("manifest.webmanifest.in"))), values));
+    // The simulation's part and its look, fetched on its first use alone.
+    write(site.filePath(QStringLiteral("simulation-part.html")), simulationPart());
+    write(site.filePath(QStringLiteral("simulation.css")),
+          filled(read(templates.filePath(QStringLiteral("simulation.css.in"))), values));
     // The icon: the picture in a square of its sky.
     const int side = kAntennaPictureSize.width();
     const double margin = (side - kAntennaPictureSize.height()) / 2.0;

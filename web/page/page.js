@@ -43,8 +43,9 @@
     return chosen;
   };
 
+  const language = symbols(navigator.language);
   const core = createVesk().then((vesk) => {
-    const { point, minus } = symbols(navigator.language);
+    const { point, minus } = language;
     vesk.stringToUTF16(point, vesk._vesk_decimal_point(), 32);
     vesk.stringToUTF16(minus, vesk._vesk_negative_sign(), 32);
     return vesk;
@@ -55,9 +56,29 @@
     sheetLine.textContent = `${frequencyCaption.textContent} : ${frequency}`;
   };
 
+  // One announcement, wherever the focus is. Each time into the region
+  // that was empty, the other emptied: Chromium tells a screen reader of
+  // text added to a live region, not of a text replaced by the same. And
+  // every other time with a no-break space after it, which is not heard:
+  // Orca drops a text added to a live region that is the same as the last
+  // it was told.
+  const announce = (text) => {
+    const region = told % announcements.length;
+    announcements.forEach((other, i) => { if (i !== region) other.replaceChildren(); });
+    announcements[region].replaceChildren(document.createTextNode(`${text}${told % 2 ? "\u00a0" : ""}`));
+    told += 1;
+  };
+
+  // The text that the last "Calculer" read from the box, which the
+  // simulation simulates; null before any.
+  let calculatedText = null;
+  // The simulation's part, once loaded.
+  let part = null;
+
   // What "Calculer" does with the box's text.
   const calculate = async () => {
     const vesk = await core;
+    calculatedText = box.value;
     const length = vesk.stringToUTF16(box.value, vesk._vesk_frequency_box(), 2 * 32768) / 2;
     vesk._vesk_calculate(length);
     results.forEach((elements, i) => {
@@ -66,21 +87,14 @@
     });
     calculated = true;
     showSheetLine(vesk.UTF16ToString(vesk._vesk_frequency()));
-    // One announcement, wherever the focus is: the total with its caption
-    // and unit tells that the results came, even when it is the same as
-    // before. Each time into the region that was empty, the other emptied:
-    // Chromium tells a screen reader of text added to a live region, not of
-    // a text replaced by the same. And every other time with a no-break
-    // space after it, which is not heard: Orca drops a text added to a live
-    // region that is the same as the last it was told.
-    const region = told % announcements.length;
-    announcements.forEach((other, i) => { if (i !== region) other.replaceChildren(); });
-    announcements[region].replaceChildren(document.createTextNode(
-      `${caption.textContent} ${total.textContent}${unit.textContent}${told % 2 ? "\u00a0" : ""}`));
-    told += 1;
+    // The total with its caption and unit tells that the results came,
+    // even when it is the same as before.
+    announce(`${caption.textContent} ${total.textContent}${unit.textContent}`);
     // The address gives the same result again: a bookmark, a link sent to
     // someone, the page opened again. No new entry in the history.
     history.replaceState(history.state, "", `?${new URLSearchParams({ f: box.value })}`);
+    // With the simulation's part open, the new antenna is simulated.
+    part?.calculated();
   };
 
   // Enter in the box, or a phone's Go key, calculates, as "Calculer" does.
@@ -104,6 +118,47 @@
     if (!calculated) showSheetLine(box.value);
   });
 
+  // The simulation of the antenna, below the window: nothing of it comes
+  // before it is first asked for. Then its part (simulation-part.html, which
+  // the page's generator writes from the window's controls), its look and
+  // its script (simulation-page.js), which starts the worker that simulates.
+  const opener = document.getElementById("simulerAntenne");
+  // Said where the part or its worker cannot be fetched: they have no say
+  // then.
+  const unreachable = "La simulation n'a pas pu être chargée : vérifiez la connexion au réseau, "
+    + "puis demandez-la à nouveau.";
+  const host = { announce, language, unreachable, frequency: () => calculatedText };
+  const loaded = (element) => new Promise((resolve, reject) => {
+    element.addEventListener("load", resolve);
+    element.addEventListener("error", reject);
+    document.head.append(element);
+  });
+  // The three at once: on a slow link each round trip counts.
+  const load = async () => {
+    const [html] = await Promise.all([
+      fetch("simulation-part.html").then((answer) => {
+        if (!answer.ok) throw new Error(answer.statusText);
+        return answer.text();
+      }),
+      loaded(Object.assign(document.createElement("link"), { rel: "stylesheet", href: "simulation.css" })),
+      loaded(Object.assign(document.createElement("script"), { src: "simulation-page.js" })),
+    ]);
+    document.getElementById("simulationNonChargee")?.remove();
+    opener.insertAdjacentHTML("afterend", html);
+    return window.veskSimulation(host);
+  };
+  let loading = null;
+  opener.addEventListener("click", () => {
+    loading ||= load().then((made) => { part = made; }, () => {
+      loading = null;
+      if (!document.getElementById("simulationNonChargee")) {
+        opener.insertAdjacentHTML("afterend", '<p id="simulationNonChargee"></p>');
+      }
+      document.getElementById("simulationNonChargee").textContent = unreachable;
+      announce(unreachable);
+    });
+    loading.then(() => part?.open());
+  });
   // Offline after one visit. When a new version of the site takes over, the
   // page is shown again in it.
   if ("serviceWorker" in navigator) {

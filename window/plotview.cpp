@@ -103,23 +103,35 @@ QSize PlotView::sizeHint() const
     return m_size;
 }
 
+void paintPlot(QPainter *painter, const QRectF &target, const Description &plot, const QPalette &palette,
+               const QFont &font)
+{
+    if (plot.width <= 0 || plot.height <= 0)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const double scale = std::min(target.width() / plot.width, target.height() / plot.height);
+    painter->translate(target.left() + (target.width() - scale * plot.width) / 2,
+                       target.top() + (target.height() - scale * plot.height) / 2);
+    painter->scale(scale, scale);
+    QFont sized = font;
+    sized.setPixelSize(int(kTextSize));
+    painter->setFont(sized);
+    for (const Primitive &primitive : plot.primitives)
+        std::visit(Painter{*painter, palette}, primitive);
+    painter->restore();
+}
+
 void PlotView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
-    if (m_plot.width <= 0 || m_plot.height <= 0)
-        return;
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double scale = std::min(width() / m_plot.width, height() / m_plot.height);
-    painter.translate((width() - scale * m_plot.width) / 2, (height() - scale * m_plot.height) / 2);
-    painter.scale(scale, scale);
-    QFont font = this->font();
-    font.setPixelSize(int(kTextSize));
-    painter.setFont(font);
-    for (const Primitive &primitive : m_plot.primitives)
-        std::visit(Painter{painter, palette()}, primitive);
-    if (hasFocus()) {
+    paintPlot(&painter, rect(), m_plot, palette(), font());
+    if (hasFocus() && m_plot.width > 0 && m_plot.height > 0) {
+        const double scale = std::min(width() / m_plot.width, height() / m_plot.height);
+        const QSizeF drawn(scale * m_plot.width, scale * m_plot.height);
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.drawRect(QRectF(1, 1, m_plot.width - 2, m_plot.height - 2));
+        painter.drawRect(QRectF(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn)
+                             .adjusted(1, 1, -1, -1));
     }
 }

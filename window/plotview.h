@@ -5,6 +5,13 @@
 
 #include <QWidget>
 
+class QPainter;
+
+// Draws the plot whole, as large as fits in the target and centred there,
+// its grid and texts in the palette's colours, its texts in the font.
+void paintPlot(QPainter *painter, const QRectF &target, const simulation::plot::Description &plot,
+               const QPalette &palette, const QFont &font);
+
 // A plot painted from its description, scaled to fit the widget whole, and
 // told to screen readers as an image whose name says what it shows and
 // whose description holds its figures.

@@ -194,7 +194,23 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
             showFigures();
     });
     connect(m_runner, &NecRunner::finished, this, &SimulationWindow::finished);
+    addSimulationCommands(this, [this] { return sheet(); });
     clearFigures();
+}
+
+std::optional<SimulationSheet> SimulationWindow::sheet() const
+{
+    if (!m_simulated || !m_antenna)
+        return std::nullopt;
+    SimulationSheet sheet{windowTitle(), m_simulatedStatus, m_antenna->frequencyText, {}, m_advice->text(),
+                          m_polar->plot(), m_swr->plot()};
+    // Each label shows its figure's name, " : ", then the value and unit.
+    for (const QLabel *figure : m_figures) {
+        const QString shown = figure->text();
+        const qsizetype colon = shown.indexOf(QLatin1StringView(" : "));
+        sheet.figures.push_back({shown.left(colon), shown.mid(colon + 3)});
+    }
+    return sheet;
 }
 
 void SimulationWindow::open()
@@ -345,6 +361,7 @@ void SimulationWindow::showFigures()
                                     feed() == Feed::Dipole ? QStringLiteral("dipôle sur 50 Ω")
                                                            : QStringLiteral("dipôle replié sur 200 Ω"));
     m_status->setText(status);
+    m_simulatedStatus = status;
     m_announcer->announce(status + u' ' + m_figures.front()->text());
 }
 

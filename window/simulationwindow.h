@@ -4,6 +4,7 @@
 #include "deck.h"
 #include "figures.h"
 #include "necrunner.h"
+#include "simulationsheet.h"
 
 #include <QWidget>
 
@@ -55,6 +56,10 @@ public:
     // Writes it there; false, with a message shown, when it cannot.
     bool exportModelTo(const QString &file);
 
+    // What the window shows of the last simulation, to copy or print; none
+    // before one, or after a message took its place.
+    std::optional<SimulationSheet> sheet() const;
+
     bool isRunning() const;
     void setEngine(const NecEngine &engine);
 
@@ -89,6 +94,9 @@ private:
     QPushButton *m_simulate;
     QPushButton *m_export;
     QLabel *m_status;
+    // What it said of the antenna last simulated, which an export's message
+    // may have replaced since.
+    QString m_simulatedStatus;
     QProgressBar *m_working;
     std::vector<QLabel *> m_figures;
     QLabel *m_advice;

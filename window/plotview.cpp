@@ -4,7 +4,9 @@
 #include "accessibility.h"
 
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPainterPath>
+#include <QTransform>
 
 using namespace simulation::plot;
 
@@ -58,17 +60,38 @@ struct Painter
     void operator()(const Text &text) const
     {
         painter.setPen(pen(text.role, palette));
-        const QString words = QString::fromStdString(text.text);
-        const double width = painter.fontMetrics().horizontalAdvance(words);
-        const double height = painter.fontMetrics().height();
-        const double left = text.anchor == Anchor::Start ? text.at.x
-                            : text.anchor == Anchor::Middle ? text.at.x - width / 2
-                                                             : text.at.x - width;
-        painter.drawText(QRectF(left, text.at.y - height / 2, width, height), Qt::AlignCenter, words);
+        painter.drawText(textBounds(text, QFontMetricsF(painter.font(), painter.device())), Qt::AlignCenter,
+                         QString::fromStdString(text.text));
     }
 };
 
 } // namespace
+
+QRectF textBounds(const Text &text, const QFontMetricsF &metrics)
+{
+    const QString words = QString::fromStdString(text.text);
+    const double width = metrics.horizontalAdvance(words);
+    const double height = metrics.height();
+    const double left = text.anchor == Anchor::Start ? text.at.x
+                        : text.anchor == Anchor::Middle ? text.at.x - width / 2
+                                                         : text.at.x - width;
+    return {left, text.at.y - height / 2, width, height};
+}
+
+QTransform plotTransform(const QRectF &target, const Description &plot)
+{
+    const double scale = std::min(target.width() / plot.width, target.height() / plot.height);
+    return QTransform::fromTranslate(target.left() + (target.width() - scale * plot.width) / 2,
+                                     target.top() + (target.height() - scale * plot.height) / 2)
+        .scale(scale, scale);
+}
+
+QFont plotFont(const QFont &font)
+{
+    QFont sized = font;
+    sized.setPixelSize(int(kTextSize));
+    return sized;
+}
 
 PlotView::PlotView(const QString &objectName, Point size, QWidget *parent)
     : QWidget(parent)
@@ -110,13 +133,8 @@ void paintPlot(QPainter *painter, const QRectF &target, const Description &plot,
         return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    const double scale = std::min(target.width() / plot.width, target.height() / plot.height);
-    painter->translate(target.left() + (target.width() - scale * plot.width) / 2,
-                       target.top() + (target.height() - scale * plot.height) / 2);
-    painter->scale(scale, scale);
-    QFont sized = font;
-    sized.setPixelSize(int(kTextSize));
-    painter->setFont(sized);
+    painter->setTransform(plotTransform(target, plot), true);
+    painter->setFont(plotFont(font));
     for (const Primitive &primitive : plot.primitives)
         std::visit(Painter{*painter, palette}, primitive);
     painter->restore();
@@ -128,10 +146,7 @@ void PlotView::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), palette().color(QPalette::Base));
     paintPlot(&painter, rect(), m_plot, palette(), font());
     if (hasFocus() && m_plot.width > 0 && m_plot.height > 0) {
-        const double scale = std::min(width() / m_plot.width, height() / m_plot.height);
-        const QSizeF drawn(scale * m_plot.width, scale * m_plot.height);
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.drawRect(QRectF(QPointF((width() - drawn.width()) / 2, (height() - drawn.height()) / 2), drawn)
-                             .adjusted(1, 1, -1, -1));
+        painter.drawRect(plotTransform(rect(), m_plot).mapRect(QRectF(0, 0, m_plot.width, m_plot.height)).adjusted(1, 1, -1, -1));
     }
 }

@@ -5,7 +5,17 @@
 
 #include <QWidget>
 
+class QFontMetricsF;
 class QPainter;
+class QTransform;
+
+// Where a plot's text is drawn, in the plot's box, in a font of those metrics.
+QRectF textBounds(const simulation::plot::Text &text, const QFontMetricsF &metrics);
+// From the plot's box to the target's coordinates: as large as fits whole,
+// centred.
+QTransform plotTransform(const QRectF &target, const simulation::plot::Description &plot);
+// The font's family and style at the plots' text size.
+QFont plotFont(const QFont &font);
 
 // Draws the plot whole, as large as fits in the target and centred there,
 // its grid and texts in the palette's colours, its texts in the font.

@@ -7,6 +7,7 @@
 #include "plotview.h"
 #include "plots.h"
 #include "report.h"
+#include "simulationfit.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -195,6 +196,7 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     });
     connect(m_runner, &NecRunner::finished, this, &SimulationWindow::finished);
     addSimulationCommands(this, [this] { return sheet(); });
+    fitWhenShown(this);
     clearFigures();
 }
 

@@ -108,15 +108,15 @@ PlotView::PlotView(const QString &objectName, Point size, QWidget *parent)
 void PlotView::setPlot(Description plot)
 {
     m_plot = std::move(plot);
-    setAccessibleName(QString::fromStdString(m_plot.name));
-    setAccessibleDescription(QString::fromStdString(m_plot.summary));
+    setAccessibleName(accessibility::spoken(QString::fromStdString(m_plot.name)));
+    setAccessibleDescription(accessibility::spoken(QString::fromStdString(m_plot.summary)));
     update();
 }
 
 void PlotView::clear(const QString &name)
 {
     m_plot = {};
-    setAccessibleName(name);
+    setAccessibleName(accessibility::spoken(name));
     setAccessibleDescription({});
     update();
 }

@@ -114,6 +114,8 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     feedBox->setObjectName(QStringLiteral("alimentation"));
     m_dipole->setObjectName(QStringLiteral("dipole50"));
     m_folded->setObjectName(QStringLiteral("dipoleReplie200"));
+    m_dipole->setAccessibleName(accessibility::spoken(m_dipole->text()));
+    m_folded->setAccessibleName(accessibility::spoken(m_folded->text()));
     m_dipole->setChecked(true);
     auto *feeds = new QButtonGroup(this);
     feeds->setObjectName(QStringLiteral("alimentations"));
@@ -342,7 +344,7 @@ void SimulationWindow::showFigures()
     const std::vector<FigureLine> lines = FigureLines(computed.figures, m_simulated->settings, feed());
     for (std::size_t i = 0; i < m_figures.size() && i < lines.size(); ++i) {
         m_figures[i]->setText(fromStd(lines[i].text()));
-        m_figures[i]->setAccessibleName(fromStd(lines[i].text()));
+        m_figures[i]->setAccessibleName(accessibility::spoken(fromStd(lines[i].text())));
     }
     QStringList advice;
     for (const std::string &sentence : Advice(computed.figures, m_simulated->settings, feed()))
@@ -364,7 +366,7 @@ void SimulationWindow::showFigures()
                                                            : QStringLiteral("dipôle replié sur 200 Ω"));
     m_status->setText(status);
     m_simulatedStatus = status;
-    m_announcer->announce(status + u' ' + m_figures.front()->text());
+    m_announcer->announce(accessibility::spoken(status + u' ' + m_figures.front()->text()));
 }
 
 void SimulationWindow::showMessage(const QString &message)

@@ -6,6 +6,7 @@
 #include "testhome.h"
 #include "typecalculate.h"
 
+#include "plotview.h"
 #include "simulationsheet.h"
 #include "simulationwindow.h"
 
@@ -149,8 +150,9 @@ void TestSimulationSheet::holdsEveryFigureAsShown()
     const QString shownIn = QStringLiteral("\n--- in ---\n") + text;
     QStringList expected{m_window->windowTitle(), m_window->findChild<QLabel *>(QStringLiteral("etat"))->text(),
                          m_window->findChild<QLabel *>(QStringLiteral("conseils"))->text()};
+    // Each plot's name, as the sheet writes it below the plot.
     for (const char *name : {"diagrammePolaire", "courbeRos"})
-        expected << m_window->findChild<QWidget *>(QLatin1String(name))->accessibleName();
+        expected << QString::fromStdString(m_window->findChild<PlotView *>(QLatin1String(name))->plot().name);
     for (const QString &shown : std::as_const(expected))
         QVERIFY2(!shown.isEmpty() && holds(shown), qPrintable(shown + shownIn));
     for (const char *name : kFigureNames) {

@@ -154,9 +154,10 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     for (const char *name : kFigureNames) {
         auto *label = new QLabel(this);
         label->setObjectName(QLatin1String(name));
-        // Read by Tab too, each with its name and unit.
-        label->setFocusPolicy(Qt::TabFocus);
         label->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+        // Read by Tab too, each with its name and unit; after the flags,
+        // which leave a selectable label to a click only.
+        label->setFocusPolicy(Qt::StrongFocus);
         figures->addWidget(label);
         m_figures.push_back(label);
     }
@@ -174,6 +175,14 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     layout->addWidget(m_working);
     layout->addWidget(m_advice);
     layout->addLayout(plots, 1);
+
+    // Tab in reading order: the inputs, then the figures beside them, the
+    // advice and the plots below.
+    QWidget *before = m_export;
+    for (QLabel *figure : m_figures) {
+        setTabOrder(before, figure);
+        before = figure;
+    }
 
     auto *close = new QAction(QStringLiteral("Fermer"), this);
     close->setObjectName(QStringLiteral("fermer"));

@@ -167,6 +167,9 @@ private slots:
     void showsTheCoresFigures();
     void speaksEachFigure_data();
     void speaksEachFigure();
+    void tabsInReadingOrder();
+    void answersTheKeyboard_data();
+    void answersTheKeyboard();
     void changesFeedWithoutRunning();
     void engineFailures_data();
     void engineFailures();
@@ -346,6 +349,62 @@ void TestSimulationWindow::speaksEachFigure()
     SimulationWindow *window = simulateInFrench(vesk, QStringLiteral("144"));
     QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), kRunWait);
     QCOMPARE(QAccessible::queryAccessibleInterface(in<QWidget>(window, qPrintable(control)))->text(QAccessible::Name), name);
+}
+
+void TestSimulationWindow::tabsInReadingOrder()
+{
+    Vesk vesk;
+    SimulationWindow *window = simulateInFrench(vesk, QStringLiteral("144"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), kRunWait);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    in<QWidget>(window, "diametre")->setFocus();
+    // The inputs, the figures beside them from the top, the advice, the
+    // plots from the left; then round again.
+    const QStringList expected = QStringList{"diametre", "dipole50", "simuler", "exporter"} + kFigureNames
+                                 + QStringList{"conseils", "diagrammePolaire", "courbeRos", "diametre"};
+    QStringList visited{window->focusWidget()->objectName()};
+    while (visited.size() < expected.size()) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        visited << window->focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void TestSimulationWindow::answersTheKeyboard_data()
+{
+    QTest::addColumn<QString>("control"); // that has the focus
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("runs"); // a simulation starts
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Return on Simuler") << "simuler" << int(Qt::Key_Return) << true << false;
+    QTest::newRow("the keypad's Enter on Simuler") << "simuler" << int(Qt::Key_Enter) << true << false;
+    QTest::newRow("Return in the diameter box") << "diametre" << int(Qt::Key_Return) << true << false;
+    QTest::newRow("Return on a figure") << "gainAvant" << int(Qt::Key_Return) << false << false;
+    QTest::newRow("Escape in the diameter box") << "diametre" << int(Qt::Key_Escape) << false << true;
+    QTest::newRow("Escape on a plot") << "courbeRos" << int(Qt::Key_Escape) << false << true;
+}
+
+void TestSimulationWindow::answersTheKeyboard()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(bool, runs);
+    QFETCH(bool, closes);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    Vesk vesk;
+    SimulationWindow *window = simulateInFrench(vesk, QStringLiteral("144"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), kRunWait);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // A run that lasts until the window closes, to be seen running.
+    vesk.setSimulationEngine({fakeProgram(folder, "nec2c", "exec sleep 600"), 20000});
+    auto *widget = in<QWidget>(window, qPrintable(control));
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTRY_COMPARE(window->isRunning(), runs);
+    QCOMPARE(window->isVisible(), !closes);
 }
 
 void TestSimulationWindow::changesFeedWithoutRunning()

@@ -359,6 +359,7 @@ void SimulationWindow::showFigures()
     for (const std::string &sentence : Advice(computed.figures, m_simulated->settings, feed()))
         advice << fromStd(sentence);
     m_advice->setText(advice.join(u' '));
+    m_advice->setAccessibleName(accessibility::spoken(m_advice->text()));
     m_advice->setVisible(!advice.isEmpty());
 
     const auto [ePlane, hPlane] = DesignPatterns(m_simulated->output, m_simulated->settings);

@@ -338,6 +338,10 @@ void TestSimulationWindow::speaksEachFigure_data()
     QTest::newRow("the dipole") << "dipole50" << "Dipôle sur 50 ohms";
     QTest::newRow("the folded dipole") << "dipoleReplie200" << "Dipôle replié sur 200 ohms";
     QTest::newRow("the SWR plot") << "courbeRos" << "Courbe du ROS sur 50 ohms de 136,8 à 151,2 MHz";
+    QTest::newRow("the advice") << "conseils"
+                                << "L'impédance de 17,9 + j1,7 ohms ne convient pas au câble de 50 ohms (ROS de 2,80) : il "
+                                   "faut un dispositif d'adaptation entre l'antenne et le câble. Le meilleur accord est à "
+                                   "141,48 MHz, 1,8 % au-dessous de la fréquence de travail.";
 }
 
 void TestSimulationWindow::speaksEachFigure()

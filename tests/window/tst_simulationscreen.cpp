@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTransform>
 
@@ -56,17 +57,22 @@ void TestSimulationScreen::showsThePlotsWhole_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<qreal>("ratio"); // device pixels per logical pixel
+    QTest::addColumn<int>("points"); // the desktop's font size
+    QTest::addColumn<bool>("scrolls"); // the window's controls taller than the screen
 
-    QTest::newRow("100 %") << "sxga100" << 1.0;
-    QTest::newRow("150 %") << "sxga150" << 1.5;
-    QTest::newRow("200 %") << "sxga200" << 2.0;
+    QTest::newRow("100 %") << "sxga100" << 1.0 << 9 << false;
+    QTest::newRow("150 %") << "sxga150" << 1.5 << 9 << false;
+    QTest::newRow("200 %") << "sxga200" << 2.0 << 9 << false;
+    QTest::newRow("200 %, 12 pt: too tall for the screen") << "sxga200" << 2.0 << 12 << true;
 }
 
 void TestSimulationScreen::showsThePlotsWhole()
 {
     QFETCH(QString, screen);
     QFETCH(qreal, ratio);
-    const FontScope font(QFont(QStringLiteral("DejaVu Sans"), 9));
+    QFETCH(int, points);
+    QFETCH(bool, scrolls);
+    const FontScope font(QFont(QStringLiteral("DejaVu Sans"), points));
     QScreen *shownOn = screenNamed(screen);
 
     Vesk vesk;
@@ -82,7 +88,7 @@ void TestSimulationScreen::showsThePlotsWhole()
     window->move(shownOn->availableGeometry().topLeft());
     vesk.simulate();
     QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), kRunWait);
-    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QVERIFY(QTest::qWaitForWindowActive(window));
     QCOMPARE(window->devicePixelRatio(), ratio);
 
     // The window on the screen, whole.
@@ -92,10 +98,14 @@ void TestSimulationScreen::showsThePlotsWhole()
                             .arg(describe(window->frameGeometry()), describe(available))));
     for (const char *name : {"diagrammePolaire", "courbeRos"}) {
         auto *view = window->findChild<PlotView *>(QLatin1String(name));
+        // Reached by Tab, as a keyboard's user reaches it, which scrolls to it.
+        for (int tabs = 0; tabs < 30 && window->focusWidget() != view; ++tabs)
+            QTest::keyClick(window->focusWidget() ? window->focusWidget() : window, Qt::Key_Tab);
+        QCOMPARE(window->focusWidget(), view);
         const simulation::plot::Description &plot = view->plot();
         QVERIFY(!plot.primitives.empty());
         // What the window shows of the view, in its coordinates.
-        const QRectF shown = QRectF(view->rect()).intersected(QRectF(view->mapFrom(window, QPoint()), window->size()));
+        const QRectF shown = view->visibleRegion().boundingRect();
         const QTransform toView = plotTransform(view->rect(), plot);
         const QRectF box = toView.mapRect(QRectF(0, 0, plot.width, plot.height));
         QVERIFY2(shown.contains(box),
@@ -117,6 +127,10 @@ void TestSimulationScreen::showsThePlotsWhole()
                                     .arg(QLatin1String(name), QString::fromStdString(text->text), describe(bounds))));
         }
     }
+    // A scroll bar where the controls are taller than the screen, and only there.
+    const auto *bar = window->findChild<QScrollBar *>(QStringLiteral("defilementVertical"));
+    QVERIFY(bar);
+    QCOMPARE(bar->isVisible(), scrolls);
 }
 
 // The desktop's scale of each screen, as Qt takes it from the desktop, before

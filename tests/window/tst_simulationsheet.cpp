@@ -20,6 +20,8 @@
 #include <QMimeData>
 #include <QPageSize>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
@@ -172,6 +174,24 @@ void TestSimulationSheet::printsBothPlots()
         QString::fromUtf8(run(QStringLiteral(PDFTOTEXT), {QStringLiteral("-layout"), m_pdf, QStringLiteral("-")})).simplified();
     for (const char *label : {"Plan E (des éléments)", "Plan H (à travers les éléments)", "150°", "−30 dB", "144"})
         QVERIFY2(text.contains(QString::fromUtf8(label)), label);
+    // Each plot's name below it, in its column: the polar plot's on the
+    // left, below its legend, the SWR plot's on the right.
+    const QString boxes = QString::fromUtf8(run(QStringLiteral(PDFTOTEXT), {QStringLiteral("-bbox"), m_pdf, QStringLiteral("-")}));
+    static const QRegularExpression word(QStringLiteral(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QMap<QString, QPointF> firstAt; // each word's first place: its left and its top
+    QMap<QString, double> lastBottom;
+    for (const QRegularExpressionMatch &match : word.globalMatch(boxes)) {
+        if (!firstAt.contains(match.captured(4)))
+            firstAt.insert(match.captured(4), {match.captured(1).toDouble(), match.captured(2).toDouble()});
+        lastBottom.insert(match.captured(4), match.captured(3).toDouble());
+    }
+    const double middle = QPageSize(QPageSize::A4).rect(QPageSize::Point).width() / 2;
+    QVERIFY2(firstAt.contains(QStringLiteral("Diagramme")) && firstAt.value(QStringLiteral("Diagramme")).x() < middle, qPrintable(boxes));
+    QVERIFY2(firstAt.value(QStringLiteral("Diagramme")).y() > lastBottom.value(QStringLiteral("Plan")), qPrintable(boxes));
+    QVERIFY2(firstAt.contains(QStringLiteral("Courbe")) && firstAt.value(QStringLiteral("Courbe")).x() > middle, qPrintable(boxes));
+    QVERIFY2(firstAt.value(QStringLiteral("Courbe")).y() > lastBottom.value(QStringLiteral("(MHz)")), qPrintable(boxes));
+
     // One page, each curve drawn in its colour.
     run(QStringLiteral(PDFTOPPM), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-aa"), QStringLiteral("no"),
                                    QStringLiteral("-aaVector"), QStringLiteral("no"), QStringLiteral("-png"), m_pdf,

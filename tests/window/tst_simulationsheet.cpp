@@ -46,6 +46,7 @@ private:
     SimulationWindow *m_window = nullptr;
     QTemporaryDir m_folder;
     QString m_pdf;
+    QString m_status;
 };
 
 namespace {
@@ -108,6 +109,11 @@ void TestSimulationSheet::initTestCase()
     QVERIFY(m_window);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->isRunning(), kRunWait);
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("gainAvant"))->text(), QStringLiteral("Gain avant : 9,99 dBi"));
+    // What the window said of the antenna, which the export's message then
+    // replaces on the window, and not on the sheet.
+    m_status = m_window->findChild<QLabel *>(QStringLiteral("etat"))->text();
+    QVERIFY(m_window->exportModelTo(m_folder.filePath(QStringLiteral("antenne.nec"))));
+    QVERIFY(m_window->findChild<QLabel *>(QStringLiteral("etat"))->text() != m_status);
 
     m_pdf = m_folder.filePath(QStringLiteral("simulation.pdf"));
     QPrinter printer(QPrinter::HighResolution);
@@ -150,7 +156,7 @@ void TestSimulationSheet::holdsEveryFigureAsShown()
         return simplified.contains(shown.simplified());
     };
     const QString shownIn = QStringLiteral("\n--- in ---\n") + text;
-    QStringList expected{m_window->windowTitle(), m_window->findChild<QLabel *>(QStringLiteral("etat"))->text(),
+    QStringList expected{m_window->windowTitle(), m_status,
                          m_window->findChild<QLabel *>(QStringLiteral("conseils"))->text()};
     // Each plot's name, as the sheet writes it below the plot.
     for (const char *name : {"diagrammePolaire", "courbeRos"})

@@ -3,6 +3,7 @@
 
 #include "controls.h"
 
+#include <QRegularExpression>
 #include <QAccessibleWidget>
 #include <QLabel>
 
@@ -212,6 +213,17 @@ std::vector<std::size_t> readingOrder(const std::vector<QRect> &places)
 QString withUnit(const QString &value)
 {
     return value + u' ' + controls::kSpokenUnit.toString();
+}
+
+QString spoken(const QString &shown)
+{
+    static const QRegularExpression isotropic(QStringLiteral("\\bdBi\\b")), decibels(QStringLiteral("\\bdB\\b"));
+    QString text = shown;
+    text.replace(isotropic, QStringLiteral("décibels isotropes"));
+    text.replace(decibels, QStringLiteral("décibels"));
+    text.replace(u'\u03A9', QStringLiteral("ohms"));
+    text.replace(u'\u2212', QStringLiteral("moins "));
+    return text;
 }
 
 } // namespace accessibility

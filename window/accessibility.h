@@ -43,6 +43,12 @@ std::vector<std::size_t> readingOrder(const std::vector<QRect> &places);
 // A value as a screen reader says it: with its unit.
 QString withUnit(const QString &value);
 
+// A simulation's text as a screen reader should say it: its units and minus
+// signs in words ("moins 3 décibels", "17,9 plus j1,7 ohms"), which a speech
+// synthesiser would otherwise spell out letter by letter, read as a Greek
+// letter, or name in English.
+QString spoken(const QString &shown);
+
 // Tells a screen reader a message that the window does not show, wherever
 // the keyboard focus is: it speaks it at once, shows it on a braille display
 // and keeps it among its notifications. With Qt 6.8 and later, as an

@@ -16,19 +16,20 @@ namespace {
 class Keys : public QObject
 {
 public:
-    explicit Keys(QPushButton *button)
-        : QObject(button)
+    explicit Keys(QWidget *widget)
+        : QObject(widget)
     {
-        button->installEventFilter(this);
+        widget->installEventFilter(this);
     }
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::KeyPress)
             return false;
-        auto *button = static_cast<QPushButton *>(watched);
+        auto *widget = static_cast<QWidget *>(watched);
+        auto *button = qobject_cast<QPushButton *>(widget);
         const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+        if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
             && !(key->modifiers() & ~Qt::KeypadModifier)) {
             // Shown down for a moment, then clicked, as after space; a key
             // held down presses it once.
@@ -37,9 +38,9 @@ public:
             return true;
         }
         if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
-            const QPoint middle = button->rect().center();
-            QContextMenuEvent menu(QContextMenuEvent::Keyboard, middle, button->mapToGlobal(middle));
-            QCoreApplication::sendEvent(button, &menu);
+            const QPoint middle = widget->rect().center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, middle, widget->mapToGlobal(middle));
+            QCoreApplication::sendEvent(widget, &menu);
             return true;
         }
         return false;
@@ -51,6 +52,11 @@ public:
 void install(QPushButton *button)
 {
     new Keys(button);
+}
+
+void installMenuKey(QWidget *widget)
+{
+    new Keys(widget);
 }
 
 } // namespace buttonkeys

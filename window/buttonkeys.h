@@ -2,6 +2,7 @@
 #pragma once
 
 class QPushButton;
+class QWidget;
 
 // The keys a button answers while it has the keyboard focus, beyond space.
 namespace buttonkeys {
@@ -11,5 +12,8 @@ namespace buttonkeys {
 // Return elsewhere in the window presses nothing. And Shift+F10 opens the
 // window's menu, as the keyboard's menu key does.
 void install(QPushButton *button);
+
+// Only Shift+F10, for another control that the focus reaches.
+void installMenuKey(QWidget *widget);
 
 } // namespace buttonkeys

@@ -3,6 +3,7 @@
 
 #include "controls.h"
 #include "controlwidgets.h"
+#include "sheetcommands.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 using namespace controls;
 
@@ -35,8 +37,16 @@ QFont fontAtScale(double scale)
     return font;
 }
 
-// The font of the sheet, in points, without ligatures: a PDF reader would
-// find "Réflecteur" written with an "fl" of its own, and not find it.
+// Every line of the sheet, the frequency first.
+std::vector<DimensionSheet::Line> allLines(const DimensionSheet &sheet)
+{
+    std::vector<DimensionSheet::Line> lines{sheet.frequency};
+    lines.insert(lines.end(), sheet.dimensions.begin(), sheet.dimensions.end());
+    return lines;
+}
+
+} // namespace
+
 QFont sheetFont(double points)
 {
     QFont font = QGuiApplication::font();
@@ -45,16 +55,6 @@ QFont sheetFont(double points)
     font.setLetterSpacing(QFont::AbsoluteSpacing, 1.0 / 64);
     return font;
 }
-
-template<typename Visit>
-void forEachLine(const DimensionSheet &sheet, Visit visit)
-{
-    visit(sheet.frequency);
-    for (const DimensionSheet::Line &line : sheet.dimensions)
-        visit(line);
-}
-
-} // namespace
 
 QString sheetCaption(QStringView what)
 {
@@ -79,23 +79,38 @@ bool onTheSheet(const Control &control)
     return isResultField(control.name) && over.width > 0 && over.height > 0;
 }
 
-QString sheetText(const DimensionSheet &sheet)
+QString linesText(std::span<const DimensionSheet::Line> lines)
 {
     QString text;
-    forEachLine(sheet, [&text](const DimensionSheet::Line &line) {
+    for (const DimensionSheet::Line &line : lines)
         text += line.what + u'\t' + line.value + u'\n';
-    });
     return text;
+}
+
+QString linesHtml(std::span<const DimensionSheet::Line> lines)
+{
+    QString html = QStringLiteral("<table>\n");
+    for (const DimensionSheet::Line &line : lines) {
+        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>\n")
+                    .arg(line.what.toHtmlEscaped(), line.value.toHtmlEscaped());
+    }
+    return html + QStringLiteral("</table>\n");
+}
+
+QString sheetText(const DimensionSheet &sheet)
+{
+    return linesText(allLines(sheet));
 }
 
 QString sheetHtml(const DimensionSheet &sheet)
 {
-    QString html = QStringLiteral("<table>\n");
-    forEachLine(sheet, [&html](const DimensionSheet::Line &line) {
-        html += QStringLiteral("<tr><td>%1</td><td align=\"right\">%2</td></tr>\n")
-                    .arg(line.what.toHtmlEscaped(), line.value.toHtmlEscaped());
-    });
-    return html + QStringLiteral("</table>\n");
+    return linesHtml(allLines(sheet));
+}
+
+TakenSheet takenSheet(const DimensionSheet &sheet)
+{
+    return {sheetText(sheet), sheetHtml(sheet), sheetFileName(sheet),
+            [sheet](QPrinter *printer) { printSheet(sheet, printer); }};
 }
 
 QString sheetFileName(const DimensionSheet &sheet)
@@ -163,6 +178,56 @@ void paintSheetPicture(QPainter *painter, const QRectF &target, const DimensionS
     painter->restore();
 }
 
+double printTitle(QPainter *painter, QPrinter *printer, const QString &title)
+{
+    const QFont titleFont = sheetFont(16);
+    painter->setFont(titleFont);
+    const QFontMetricsF titleMetrics(titleFont, printer);
+    const double width = printer->pageLayout().paintRectPixels(printer->resolution()).width();
+    painter->drawText(QRectF(0, 0, width, titleMetrics.height()), Qt::AlignLeft, title);
+    return titleMetrics.height() + 8 * printer->resolution() / 72.0;
+}
+
+double printTable(QPainter *painter, QPrinter *printer, std::span<const DimensionSheet::Line> lines, double y,
+                  double width)
+{
+    // Ruled, each caption on the left and each value in one column on the
+    // right, read at arm's length in the workshop: room to spare between the
+    // widest caption and its value.
+    QTextDocument table;
+    table.documentLayout()->setPaintDevice(printer);
+    table.setDefaultFont(sheetFont(11));
+    table.setDocumentMargin(0);
+    table.setTextWidth(width);
+    QTextTableFormat format;
+    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+    format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 70),
+                                      QTextLength(QTextLength::PercentageLength, 30)});
+    format.setBorderCollapse(true);
+    format.setBorder(1);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setBorderBrush(Qt::black);
+    format.setCellSpacing(0);
+    format.setCellPadding(4);
+    QTextCursor cursor(&table);
+    QTextTable *rows = cursor.insertTable(int(lines.size()), 2, format);
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    int row = 0;
+    for (const DimensionSheet::Line &line : lines) {
+        rows->cellAt(row, 0).firstCursorPosition().insertText(line.what);
+        QTextCursor value = rows->cellAt(row, 1).firstCursorPosition();
+        value.setBlockFormat(right);
+        value.insertText(line.value);
+        ++row;
+    }
+    painter->save();
+    painter->translate(0, y);
+    table.drawContents(painter);
+    painter->restore();
+    return table.size().height();
+}
+
 void printSheet(const DimensionSheet &sheet, QPrinter *printer)
 {
     QPainter painter(printer);
@@ -171,12 +236,7 @@ void printSheet(const DimensionSheet &sheet, QPrinter *printer)
 
     // Sizes in points, whatever the printer's resolution.
     const double point = printer->resolution() / 72.0;
-    const QFont titleFont = sheetFont(16);
-    painter.setFont(titleFont);
-    const QFontMetricsF titleMetrics(titleFont, printer);
-    double y = 0;
-    painter.drawText(QRectF(0, y, area.width(), titleMetrics.height()), Qt::AlignLeft, sheet.title);
-    y += titleMetrics.height() + 8 * point;
+    double y = printTitle(&painter, printer, sheet.title);
 
     const QFont font = sheetFont(11);
     painter.setFont(font);
@@ -192,36 +252,6 @@ void printSheet(const DimensionSheet &sheet, QPrinter *printer)
     paintSheetPicture(&painter, picture, sheet);
     y = picture.bottom() + 16 * point;
 
-    // The table as wide as the picture, ruled, each caption on the left and each
-    // value in one column on the right, read at arm's length in the
-    // workshop: room to spare between the widest caption and its value.
-    QTextDocument table;
-    table.documentLayout()->setPaintDevice(printer);
-    table.setDefaultFont(font);
-    table.setDocumentMargin(0);
-    table.setTextWidth(picture.width());
-    QTextTableFormat format;
-    format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
-    format.setColumnWidthConstraints({QTextLength(QTextLength::PercentageLength, 70),
-                                      QTextLength(QTextLength::PercentageLength, 30)});
-    format.setBorderCollapse(true);
-    format.setBorder(1);
-    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
-    format.setBorderBrush(Qt::black);
-    format.setCellSpacing(0);
-    format.setCellPadding(4);
-    QTextCursor cursor(&table);
-    QTextTable *rows = cursor.insertTable(int(sheet.dimensions.size()) + 1, 2, format);
-    QTextBlockFormat right;
-    right.setAlignment(Qt::AlignRight);
-    int row = 0;
-    forEachLine(sheet, [&](const DimensionSheet::Line &line) {
-        rows->cellAt(row, 0).firstCursorPosition().insertText(line.what);
-        QTextCursor value = rows->cellAt(row, 1).firstCursorPosition();
-        value.setBlockFormat(right);
-        value.insertText(line.value);
-        ++row;
-    });
-    painter.translate(0, y);
-    table.drawContents(&painter);
+    // The table as wide as the picture.
+    printTable(&painter, printer, allLines(sheet), y, picture.width());
 }

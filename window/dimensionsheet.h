@@ -7,10 +7,13 @@
 #include <QString>
 
 #include <array>
+#include <span>
 
+class QFont;
 class QPainter;
 class QPrinter;
 class QRectF;
+struct TakenSheet;
 
 // The dimensions as a builder takes them to the workshop: on the clipboard,
 // or printed on a sheet.
@@ -28,6 +31,10 @@ struct DimensionSheet
     // spacings from the front, the total.
     std::array<Line, kDimensionFields.size()> dimensions;
 };
+
+// The font of a printed sheet, in points, without ligatures: a PDF reader
+// would find "Réflecteur" written with an "fl" of its own, and not find it.
+QFont sheetFont(double points);
 
 // What a line of the sheet says it gives, with the unit: "Element 1 (cm)".
 QString sheetCaption(QStringView what);
@@ -52,6 +59,14 @@ QString sheetText(const DimensionSheet &sheet);
 // The same lines as the rows of an HTML table.
 QString sheetHtml(const DimensionSheet &sheet);
 
+// Lines of a sheet, each as what it gives, a tab and its value; and the
+// same as the rows of an HTML table.
+QString linesText(std::span<const DimensionSheet::Line> lines);
+QString linesHtml(std::span<const DimensionSheet::Line> lines);
+
+// The sheet for the copy and print commands.
+TakenSheet takenSheet(const DimensionSheet &sheet);
+
 // The name of the PDF file a sheet is saved as: after its frequency.
 QString sheetFileName(const DimensionSheet &sheet);
 
@@ -63,6 +78,13 @@ QString antennaFileName(const QString &frequency, QStringView extension);
 // them, at the scale at which the part of the window the picture covers
 // fills the rectangle, by the same widgets as the window's.
 void paintSheetPicture(QPainter *painter, const QRectF &target, const DimensionSheet &sheet);
+
+// On a page being printed: the title at its top, in 16 pt, and the height
+// it takes with the room below it; a ruled table of lines, in 11 pt, from y
+// down and that wide, and its height.
+double printTitle(QPainter *painter, QPrinter *printer, const QString &title);
+double printTable(QPainter *painter, QPrinter *printer, std::span<const DimensionSheet::Line> lines, double y,
+                  double width);
 
 // Draws the sheet on one page: its title, its frequency, the picture with the
 // values over it, and the table of the dimensions. Everything is drawn anew

@@ -4,7 +4,9 @@
 #include "accessibility.h"
 
 #include <QPainter>
+#include <QFontMetricsF>
 #include <QPainterPath>
+#include <QTransform>
 
 using namespace simulation::plot;
 
@@ -58,17 +60,38 @@ struct Painter
     void operator()(const Text &text) const
     {
         painter.setPen(pen(text.role, palette));
-        const QString words = QString::fromStdString(text.text);
-        const double width = painter.fontMetrics().horizontalAdvance(words);
-        const double height = painter.fontMetrics().height();
-        const double left = text.anchor == Anchor::Start ? text.at.x
-                            : text.anchor == Anchor::Middle ? text.at.x - width / 2
-                                                             : text.at.x - width;
-        painter.drawText(QRectF(left, text.at.y - height / 2, width, height), Qt::AlignCenter, words);
+        painter.drawText(textBounds(text, QFontMetricsF(painter.font(), painter.device())), Qt::AlignCenter,
+                         QString::fromStdString(text.text));
     }
 };
 
 } // namespace
+
+QRectF textBounds(const Text &text, const QFontMetricsF &metrics)
+{
+    const QString words = QString::fromStdString(text.text);
+    const double width = metrics.horizontalAdvance(words);
+    const double height = metrics.height();
+    const double left = text.anchor == Anchor::Start ? text.at.x
+                        : text.anchor == Anchor::Middle ? text.at.x - width / 2
+                                                         : text.at.x - width;
+    return {left, text.at.y - height / 2, width, height};
+}
+
+QTransform plotTransform(const QRectF &target, const Description &plot)
+{
+    const double scale = std::min(target.width() / plot.width, target.height() / plot.height);
+    return QTransform::fromTranslate(target.left() + (target.width() - scale * plot.width) / 2,
+                                     target.top() + (target.height() - scale * plot.height) / 2)
+        .scale(scale, scale);
+}
+
+QFont plotFont(const QFont &font)
+{
+    QFont sized = font;
+    sized.setPixelSize(int(kTextSize));
+    return sized;
+}
 
 PlotView::PlotView(const QString &objectName, Point size, QWidget *parent)
     : QWidget(parent)
@@ -85,15 +108,15 @@ PlotView::PlotView(const QString &objectName, Point size, QWidget *parent)
 void PlotView::setPlot(Description plot)
 {
     m_plot = std::move(plot);
-    setAccessibleName(QString::fromStdString(m_plot.name));
-    setAccessibleDescription(QString::fromStdString(m_plot.summary));
+    setAccessibleName(accessibility::spoken(QString::fromStdString(m_plot.name)));
+    setAccessibleDescription(accessibility::spoken(QString::fromStdString(m_plot.summary)));
     update();
 }
 
 void PlotView::clear(const QString &name)
 {
     m_plot = {};
-    setAccessibleName(name);
+    setAccessibleName(accessibility::spoken(name));
     setAccessibleDescription({});
     update();
 }
@@ -103,23 +126,27 @@ QSize PlotView::sizeHint() const
     return m_size;
 }
 
+void paintPlot(QPainter *painter, const QRectF &target, const Description &plot, const QPalette &palette,
+               const QFont &font)
+{
+    if (plot.width <= 0 || plot.height <= 0)
+        return;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setTransform(plotTransform(target, plot), true);
+    painter->setFont(plotFont(font));
+    for (const Primitive &primitive : plot.primitives)
+        std::visit(Painter{*painter, palette}, primitive);
+    painter->restore();
+}
+
 void PlotView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Base));
-    if (m_plot.width <= 0 || m_plot.height <= 0)
-        return;
-    painter.setRenderHint(QPainter::Antialiasing);
-    const double scale = std::min(width() / m_plot.width, height() / m_plot.height);
-    painter.translate((width() - scale * m_plot.width) / 2, (height() - scale * m_plot.height) / 2);
-    painter.scale(scale, scale);
-    QFont font = this->font();
-    font.setPixelSize(int(kTextSize));
-    painter.setFont(font);
-    for (const Primitive &primitive : m_plot.primitives)
-        std::visit(Painter{painter, palette()}, primitive);
-    if (hasFocus()) {
+    paintPlot(&painter, rect(), m_plot, palette(), font());
+    if (hasFocus() && m_plot.width > 0 && m_plot.height > 0) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
-        painter.drawRect(QRectF(1, 1, m_plot.width - 2, m_plot.height - 2));
+        painter.drawRect(plotTransform(rect(), m_plot).mapRect(QRectF(0, 0, m_plot.width, m_plot.height)).adjusted(1, 1, -1, -1));
     }
 }

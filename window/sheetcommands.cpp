@@ -2,7 +2,6 @@
 #include "sheetcommands.h"
 
 #include "printdialog.h"
-#include "simulationcontrols.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -18,33 +17,45 @@
 #include <QStandardPaths>
 #include <QWidget>
 
-SheetCommands::SheetCommands(QWidget *window, std::function<DimensionSheet()> sheet, std::function<void()> simulate)
+SheetCommands::SheetCommands(QWidget *window, const SheetMenu &names,
+                             std::function<std::optional<TakenSheet>()> sheet)
     : QObject(window)
     , m_window(window)
     , m_sheet(std::move(sheet))
-    , m_simulate(std::move(simulate))
     , m_menu(new QMenu(window))
 {
-    m_menu->setObjectName(QStringLiteral("menuDimensions"));
-    // Ctrl+Shift+C, not Ctrl+C, which copies what is selected in the
-    // frequency box.
-    auto *copy = m_menu->addAction(QStringLiteral("Copier les dimensions"), this, &SheetCommands::copy);
-    copy->setObjectName(QStringLiteral("copierDimensions"));
-    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
-    auto *print = m_menu->addAction(QStringLiteral("Imprimer…"), this, &SheetCommands::print);
-    print->setObjectName(QStringLiteral("imprimer"));
-    print->setShortcut(QKeySequence::Print);
-    // F5, which nothing else in the window takes, where the focus may be in
-    // the frequency box: its own keys all hold Ctrl.
-    auto *simulation = m_menu->addAction(simulationcontrols::kOpen.text.toString() + u'…', this, [this] { m_simulate(); });
-    simulation->setObjectName(QStringLiteral("simuler"));
-    simulation->setShortcut(QKeySequence(Qt::Key_F5));
+    m_menu->setObjectName(names.objectName);
+    // Ctrl+Shift+C, not Ctrl+C, which copies what is selected in a text box
+    // or a selectable text.
+    m_copy = m_menu->addAction(names.copyText, this, &SheetCommands::copy);
+    m_copy->setObjectName(names.copyName);
+    m_copy->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    m_print = m_menu->addAction(QStringLiteral("Imprimer…"), this, &SheetCommands::print);
+    m_print->setObjectName(QStringLiteral("imprimer"));
+    m_print->setShortcut(QKeySequence::Print);
     // Their keys work wherever the focus is in the window.
-    for (QAction *action : {copy, print, simulation}) {
+    for (QAction *action : {m_copy, m_print}) {
         action->setShortcutContext(Qt::WindowShortcut);
         window->addAction(action);
     }
+    // Greyed while there is nothing to take away.
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        const bool available = m_sheet().has_value();
+        m_copy->setEnabled(available);
+        m_print->setEnabled(available);
+    });
     window->installEventFilter(this);
+}
+
+QAction *SheetCommands::addCommand(const QString &text, const QString &objectName, const QKeySequence &key,
+                                   std::function<void()> command)
+{
+    QAction *action = m_menu->addAction(text, this, std::move(command));
+    action->setObjectName(objectName);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WindowShortcut);
+    m_window->addAction(action);
+    return action;
 }
 
 bool SheetCommands::eventFilter(QObject *watched, QEvent *event)
@@ -70,16 +81,20 @@ void SheetCommands::showMenu(const QPoint &globalPosition, bool fromKeyboard)
 
 void SheetCommands::copy()
 {
-    const DimensionSheet sheet = m_sheet();
+    const std::optional<TakenSheet> sheet = m_sheet();
+    if (!sheet)
+        return;
     auto *data = new QMimeData;
-    data->setText(sheetText(sheet));
-    data->setHtml(sheetHtml(sheet));
+    data->setText(sheet->text);
+    data->setHtml(sheet->html);
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void SheetCommands::print()
 {
-    const DimensionSheet sheet = m_sheet();
+    const std::optional<TakenSheet> sheet = m_sheet();
+    if (!sheet)
+        return;
     QPrinter printer(QPrinter::HighResolution);
     // With no printer, a PDF file, in the documents folder and named after
     // the frequency, which Return saves: in the print dialog where it offers
@@ -89,13 +104,13 @@ void SheetCommands::print()
     if (QPrinterInfo::availablePrinters().isEmpty()) {
         printer.setOutputFormat(QPrinter::PdfFormat);
         const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
-        const QString proposed = (documents.exists() ? documents : QDir::home()).filePath(sheetFileName(sheet));
+        const QString proposed = (documents.exists() ? documents : QDir::home()).filePath(sheet->fileName);
         if (!kPrintDialogPrintsToFile) {
             const QString file =
                 QFileDialog::getSaveFileName(m_window, QStringLiteral("Imprimer"), proposed, QStringLiteral("PDF (*.pdf)"));
             if (!file.isEmpty()) {
                 printer.setOutputFileName(file);
-                printSheet(sheet, &printer);
+                sheet->print(&printer);
             }
             return;
         }
@@ -103,5 +118,5 @@ void SheetCommands::print()
     }
     QPrintDialog dialog(&printer, m_window);
     if (dialog.exec() == QDialog::Accepted)
-        printSheet(sheet, &printer);
+        sheet->print(&printer);
 }

@@ -9,6 +9,7 @@
 #include "report.h"
 #include "session.h"
 #include "simulationcontrols.h"
+#include "simulationfit.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -74,6 +75,8 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     feedBox->setObjectName(kFeed.name.toString());
     m_dipole->setObjectName(kDipole.name.toString());
     m_folded->setObjectName(kFoldedDipole.name.toString());
+    m_dipole->setAccessibleName(accessibility::spoken(m_dipole->text()));
+    m_folded->setAccessibleName(accessibility::spoken(m_folded->text()));
     m_dipole->setChecked(true);
     auto *feeds = new QButtonGroup(this);
     feeds->setObjectName(QStringLiteral("alimentations"));
@@ -112,9 +115,10 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     for (const char *name : kFigureIds) {
         auto *label = new QLabel(this);
         label->setObjectName(QLatin1String(name));
-        // Read by Tab too, each with its name and unit.
-        label->setFocusPolicy(Qt::TabFocus);
         label->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
+        // Read by Tab too, each with its name and unit; after the flags,
+        // which leave a selectable label to a click only.
+        label->setFocusPolicy(Qt::StrongFocus);
         figures->addWidget(label);
         m_figures.push_back(label);
     }
@@ -132,6 +136,14 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
     layout->addWidget(m_working);
     layout->addWidget(m_advice);
     layout->addLayout(plots, 1);
+
+    // Tab in reading order: the inputs, then the figures beside them, the
+    // advice and the plots below.
+    QWidget *before = m_export;
+    for (QLabel *figure : m_figures) {
+        setTabOrder(before, figure);
+        before = figure;
+    }
 
     auto *close = new QAction(QStringLiteral("Fermer"), this);
     close->setObjectName(QStringLiteral("fermer"));
@@ -155,7 +167,21 @@ SimulationWindow::SimulationWindow(QWidget *calculator, const NecEngine &engine)
             showFigures();
     });
     connect(m_runner, &NecRunner::finished, this, &SimulationWindow::finished);
+    addSimulationCommands(this, [this] { return sheet(); });
+    fitWhenShown(this);
     clearFigures();
+}
+
+std::optional<SimulationSheet> SimulationWindow::sheet() const
+{
+    if (!m_simulated || !m_antenna)
+        return std::nullopt;
+    const Report report = m_simulated->report(feed());
+    SimulationSheet sheet{windowTitle(), fromStd(report.status), m_antenna->frequencyText, {}, m_advice->text(),
+                          m_polar->plot(), m_swr->plot()};
+    for (const FigureLine &line : report.figures)
+        sheet.figures.push_back({fromStd(line.name), fromStd(line.value)});
+    return sheet;
 }
 
 void SimulationWindow::open()
@@ -262,12 +288,13 @@ void SimulationWindow::showFigures()
     const Report report = m_simulated->report(feed());
     for (std::size_t i = 0; i < m_figures.size() && i < report.figures.size(); ++i) {
         m_figures[i]->setText(fromStd(report.figures[i].text()));
-        m_figures[i]->setAccessibleName(fromStd(report.figures[i].text()));
+        m_figures[i]->setAccessibleName(accessibility::spoken(fromStd(report.figures[i].text())));
     }
     QStringList advice;
     for (const std::string &sentence : report.advice)
         advice << fromStd(sentence);
     m_advice->setText(advice.join(u' '));
+    m_advice->setAccessibleName(accessibility::spoken(m_advice->text()));
     m_advice->setVisible(!advice.isEmpty());
 
     if (report.polar)
@@ -276,7 +303,7 @@ void SimulationWindow::showFigures()
     m_export->setEnabled(true);
     const QString status = fromStd(report.status);
     m_status->setText(status);
-    m_announcer->announce(status + u' ' + m_figures.front()->text());
+    m_announcer->announce(accessibility::spoken(status + u' ' + m_figures.front()->text()));
 }
 
 void SimulationWindow::showMessage(const QString &message)

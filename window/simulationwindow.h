@@ -5,6 +5,7 @@
 #include "figures.h"
 #include "necrunner.h"
 #include "session.h"
+#include "simulationsheet.h"
 
 #include <QWidget>
 
@@ -55,6 +56,10 @@ public:
     void exportModel();
     // Writes it there; false, with a message shown, when it cannot.
     bool exportModelTo(const QString &file);
+
+    // What the window shows of the last simulation, to copy or print; none
+    // before one, or after a message took its place.
+    std::optional<SimulationSheet> sheet() const;
 
     bool isRunning() const;
     void setEngine(const NecEngine &engine);

@@ -5,6 +5,7 @@
 #include "screenfit.h"
 #include "numbertext.h"
 #include "sheetcommands.h"
+#include "simulationcontrols.h"
 #include "simulationwindow.h"
 
 #include <QLocale>
@@ -40,7 +41,13 @@ Vesk::Vesk(QWidget *parent)
     setWindowTitle(kWindowTitle.toString());
     m_controls.widget<indexOf(u"Freq")>()->setFocus();
 
-    new SheetCommands(this, [this] { return dimensionSheet(); }, [this] { simulate(); });
+    auto *commands = new SheetCommands(
+        this, {QStringLiteral("menuDimensions"), QStringLiteral("Copier les dimensions"), QStringLiteral("copierDimensions")},
+        [this] { return std::optional(takenSheet(dimensionSheet())); });
+    // F5, which nothing else in the window takes, where the focus may be in
+    // the frequency box: its own keys all hold Ctrl.
+    commands->addCommand(simulationcontrols::kOpen.text.toString() + u'…', QStringLiteral("simuler"), QKeySequence(Qt::Key_F5),
+                         [this] { simulate(); });
     connect(m_controls.widget<indexOf(u"Command1")>(), &QPushButton::clicked, this, &Vesk::calculate);
     connect(m_controls.widget<indexOf(u"Command2")>(), &QPushButton::clicked, this, &QWidget::close);
 }

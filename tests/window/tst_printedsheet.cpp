@@ -2,6 +2,7 @@
 #include "vesk.h"
 
 #include "appscopes.h"
+#include "runprogram.h"
 #include "frequencytexts.h"
 #include "typecalculate.h"
 
@@ -11,7 +12,6 @@
 #include <QMap>
 #include <QPageSize>
 #include <QPrinter>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,18 +56,6 @@ private:
 };
 
 namespace {
-
-QByteArray run(const QString &program, const QStringList &arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(program),
-               qPrintable(process.error() == QProcess::FailedToStart
-                              ? process.errorString()
-                              : QString::fromLocal8Bit(process.readAllStandardError().simplified())));
-    return process.readAllStandardOutput();
-}
 
 // The text of the values in the table and in the picture, at arm's length
 // in the workshop: the height of an 11 pt word, in points.

@@ -6,6 +6,7 @@
 #include "testhome.h"
 #include "typecalculate.h"
 
+#include "accessibility.h"
 #include "numbertext.h"
 #include "simulationwindow.h"
 
@@ -164,6 +165,11 @@ private slots:
     void opensFromTheCommand();
     void showsTheCoresFigures_data();
     void showsTheCoresFigures();
+    void speaksEachFigure_data();
+    void speaksEachFigure();
+    void tabsInReadingOrder();
+    void answersTheKeyboard_data();
+    void answersTheKeyboard();
     void changesFeedWithoutRunning();
     void engineFailures_data();
     void engineFailures();
@@ -295,10 +301,11 @@ void TestSimulationWindow::showsTheCoresFigures()
     QCOMPARE(shown, coreFigureTexts(144, diameterMillimetres, feed));
     QCOMPARE(shown.mid(0, known.size()), known);
 
-    // Each figure says what it measures and its unit to a screen reader.
+    // Each figure says what it measures and its unit to a screen reader,
+    // in words.
     for (const QString &name : kFigureNames) {
         QAccessibleInterface *label = QAccessible::queryAccessibleInterface(window->findChild<QLabel *>(name));
-        QCOMPARE(label->text(QAccessible::Name), window->findChild<QLabel *>(name)->text());
+        QCOMPARE(label->text(QAccessible::Name), accessibility::spoken(window->findChild<QLabel *>(name)->text()));
     }
     // The plots are images, named for what they show, their figures in
     // their descriptions.
@@ -310,7 +317,98 @@ void TestSimulationWindow::showsTheCoresFigures()
     }
     QVERIFY(QAccessible::queryAccessibleInterface(in<QWidget>(window, "courbeRos"))
                 ->text(QAccessible::Name)
-                .startsWith(QStringLiteral("Courbe du ROS sur 50 Ω de 136,8 à 151,2 MHz")));
+                .startsWith(QStringLiteral("Courbe du ROS sur 50 ohms de 136,8 à 151,2 MHz")));
+}
+
+void TestSimulationWindow::speaksEachFigure_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name"); // what a screen reader says of it at 144 MHz, 6 mm, on 50 ohms
+
+    // Units and minus signs in words, which a speech synthesiser reads right.
+    QTest::newRow("gain") << "gainAvant" << "Gain avant : 9,99 décibels isotropes";
+    QTest::newRow("front to back") << "avantArriere" << "Rapport avant/arrière : 25,1 décibels";
+    QTest::newRow("impedance") << "impedance" << "Impédance : 17,9 + j1,7 ohms";
+    QTest::newRow("SWR") << "rosFrequence" << "ROS sur 50 ohms à 144 MHz : 2,80";
+    QTest::newRow("SWR below") << "rosDessous" << "ROS à 142,56 MHz (moins 1 %) : 2,52";
+    QTest::newRow("SWR above") << "rosDessus" << "ROS à 145,44 MHz (+1 %) : 3,44";
+    QTest::newRow("lowest SWR") << "rosMinimal" << "ROS le plus bas : 2,47 à 141,48 MHz";
+    QTest::newRow("E plane") << "ouvertureE" << "Ouverture à moins 3 décibels, plan E : 55°";
+    QTest::newRow("H plane") << "ouvertureH" << "Ouverture à moins 3 décibels, plan H : 75°";
+    QTest::newRow("the dipole") << "dipole50" << "Dipôle sur 50 ohms";
+    QTest::newRow("the folded dipole") << "dipoleReplie200" << "Dipôle replié sur 200 ohms";
+    QTest::newRow("the SWR plot") << "courbeRos" << "Courbe du ROS sur 50 ohms de 136,8 à 151,2 MHz";
+    QTest::newRow("the advice") << "conseils"
+                                << "L'impédance de 17,9 + j1,7 ohms ne convient pas au câble de 50 ohms (ROS de 2,80) : il "
+                                   "faut un dispositif d'adaptation entre l'antenne et le câble. Le meilleur accord est à "
+                                   "141,48 MHz, 1,8 % au-dessous de la fréquence de travail.";
+}
+
+void TestSimulationWindow::speaksEachFigure()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+
+    Vesk vesk;
+    SimulationWindow *window = simulateInFrench(vesk, QStringLiteral("144"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), kRunWait);
+    QCOMPARE(QAccessible::queryAccessibleInterface(in<QWidget>(window, qPrintable(control)))->text(QAccessible::Name), name);
+}
+
+void TestSimulationWindow::tabsInReadingOrder()
+{
+    Vesk vesk;
+    SimulationWindow *window = simulateInFrench(vesk, QStringLiteral("144"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), kRunWait);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    in<QWidget>(window, "diametre")->setFocus();
+    // The inputs, the figures beside them from the top, the advice, the
+    // plots from the left; then round again.
+    const QStringList expected = QStringList{"diametre", "dipole50", "simuler", "exporter"} + kFigureNames
+                                 + QStringList{"conseils", "diagrammePolaire", "courbeRos", "diametre"};
+    QStringList visited{window->focusWidget()->objectName()};
+    while (visited.size() < expected.size()) {
+        QTest::keyClick(window->focusWidget(), Qt::Key_Tab);
+        visited << window->focusWidget()->objectName();
+    }
+    QCOMPARE(visited, expected);
+}
+
+void TestSimulationWindow::answersTheKeyboard_data()
+{
+    QTest::addColumn<QString>("control"); // that has the focus
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("runs"); // a simulation starts
+    QTest::addColumn<bool>("closes");
+
+    QTest::newRow("Return on Simuler") << "simuler" << int(Qt::Key_Return) << true << false;
+    QTest::newRow("the keypad's Enter on Simuler") << "simuler" << int(Qt::Key_Enter) << true << false;
+    QTest::newRow("Return in the diameter box") << "diametre" << int(Qt::Key_Return) << true << false;
+    QTest::newRow("Return on a figure") << "gainAvant" << int(Qt::Key_Return) << false << false;
+    QTest::newRow("Escape in the diameter box") << "diametre" << int(Qt::Key_Escape) << false << true;
+    QTest::newRow("Escape on a plot") << "courbeRos" << int(Qt::Key_Escape) << false << true;
+}
+
+void TestSimulationWindow::answersTheKeyboard()
+{
+    QFETCH(QString, control);
+    QFETCH(int, key);
+    QFETCH(bool, runs);
+    QFETCH(bool, closes);
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    Vesk vesk;
+    SimulationWindow *window = simulateInFrench(vesk, QStringLiteral("144"));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isRunning(), kRunWait);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // A run that lasts until the window closes, to be seen running.
+    vesk.setSimulationEngine({fakeProgram(folder, "nec2c", "exec sleep 600"), 20000});
+    auto *widget = in<QWidget>(window, qPrintable(control));
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QTRY_COMPARE(window->isRunning(), runs);
+    QCOMPARE(window->isVisible(), !closes);
 }
 
 void TestSimulationWindow::changesFeedWithoutRunning()

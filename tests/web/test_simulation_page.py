@@ -130,6 +130,23 @@ class SimulationOnFirstUse(SimulationTest):
         self.assertEqual(self.element("simulerAntenne").get_attribute("aria-expanded"), "true")
         self.assertEqual(self.browser.execute_script("return document.activeElement.id"), "simulationTitre")
 
+    def test_a_server_that_sends_the_gz_files_as_gzip_encoded(self):
+        # As a server does that gives .gz files their Content-Encoding: the
+        # browser decompresses them before the worker sees them.
+        class Encoding(QuietHandler):
+            def end_headers(self):
+                if self.path.endswith(".gz"):
+                    self.send_header("Content-Encoding", "gzip")
+                super().end_headers()
+
+        server = Server(SITE, handler=Encoding)
+        self.addCleanup(server.stop)
+        self.browser.get(server.url + "?f=144")
+        self.told()
+        answer = self.simulate_antenna()
+        self.assertEqual(answer["type"], "result", answer)
+        self.assertEqual(self.figures()[0], "Gain avant 9,99 dBi")
+
 
 class SimulationFigures(SimulationTest):
     # The diameter typed (None: the default) and how the simulation is

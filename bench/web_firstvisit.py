@@ -13,8 +13,11 @@ Then, in the same conditions, the simulation's first use: from a click on
 "Simuler l'antenne" (at 144 MHz, 6 mm) to the first figure shown, the
 download of its worker and engine included, and the bytes that it fetches.
 Chromium slows neither a worker's requests nor its CPU: the server sends
-the worker's files at the link's pace itself, and the engine computes at
-the machine's own speed.
+the worker's files at the link's pace itself, all of them sharing the one
+link, and the engine computes at the machine's own speed. So a second run
+in the same worker (the engine downloaded) is timed in the worker, from its
+"running" to its result, and the first use on a phone estimated as the
+total plus three times that run: the worker's computing four times slower.
 
     bench/web_firstvisit.py SITE-FOLDER [VISITS]
 """
@@ -23,6 +26,7 @@ import os
 import statistics
 import sys
 import tempfile
+import threading
 import shutil
 import time
 
@@ -56,13 +60,43 @@ document.getElementById("simulerAntenne").click();
 setTimeout(() => done(document.getElementById("etat")?.textContent ?? "no part"), 55000);
 """
 
+# The moments each worker of the page posts its messages, as window.workerTimes.
+WORKER_TIMES = """(() => {
+  const Real = Worker;
+  window.workerTimes = [];
+  window.Worker = class extends Real {
+    constructor(...args) {
+      super(...args);
+      this.addEventListener("message", (event) => window.workerTimes.push([event.data.type, performance.now()]));
+    }
+  };
+})();"""
+
+# "Simuler" again, the engine in place: the worker's time from "running"
+# to its result.
+RUN_AGAIN = """
+const done = arguments[arguments.length - 1];
+const before = window.workerTimes.length;
+const wait = () => {
+  const times = window.workerTimes.slice(before);
+  const running = times.find(([type]) => type === "running"), result = times.find(([type]) => type === "result");
+  if (running && result) done(result[1] - running[1]); else setTimeout(wait, 5);
+};
+document.getElementById("simuler").click();
+wait();
+"""
+
 
 # The phone's link, for what Chromium's emulation leaves out.
 ROUND_TRIP, DOWNLOAD = 0.150, 1.6e6 / 8
 # What the simulation's worker fetches: Chromium's emulation of the link
 # slows the page's own requests alone, so the server sends these at the
 # phone's pace itself.
-WORKER_FILES = {"/simulation.js", "/simulation-core.js", "/simulation-core.wasm", "/nec2c.js", "/nec2c.wasm"}
+WORKER_FILES = {"/simulation.js", *(f"/{name}{packed}" for name in ["simulation-core.js", "simulation-core.wasm",
+                                                                     "nec2c.js", "nec2c.wasm"]
+                                    for packed in ["", ".gz"])}
+# The one link that the worker's requests share.
+LINK = threading.Lock()
 
 
 class CountingWriter:
@@ -73,7 +107,8 @@ class CountingWriter:
     def write(self, data):
         self._counter[0] += len(data)
         if self.slow:
-            time.sleep(len(data) / DOWNLOAD)
+            with LINK:
+                time.sleep(len(data) / DOWNLOAD)
         return self._stream.write(data)
 
     def __getattr__(self, name):
@@ -106,6 +141,7 @@ def visit(site):
                                                  "downloadThroughput": DOWNLOAD, "uploadThroughput": 750e3 / 8})
         cdp("Emulation.setCPUThrottlingRate", {"rate": 4})
         cdp("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_ANSWER})
+        cdp("Page.addScriptToEvaluateOnNewDocument", {"source": WORKER_TIMES})
         chromium.set_script_timeout(60)
         chromium.get(server.url)
         answer = chromium.execute_async_script(
@@ -121,7 +157,9 @@ def visit(site):
         simulated = chromium.execute_async_script(SIMULATED)
         if not isinstance(simulated, (int, float)):
             raise SystemExit(f"The simulation showed no figures: {simulated}")
-        return answer, first_visit, files, simulated, sent[0] - first_visit
+        fetched = sent[0] - first_visit
+        run = chromium.execute_async_script(RUN_AGAIN)
+        return answer, first_visit, files, simulated, fetched, run
     finally:
         chromium.quit()
         server.stop()
@@ -136,13 +174,14 @@ def main():
     for name, size in sizes.items():
         print(f"  {name:22} {size:7}")
     print(f"  {'all':22} {sum(sizes.values()):7}")
-    times, transfers, simulations, simulation_bytes = [], [], [], []
+    times, transfers, simulations, simulation_bytes, runs = [], [], [], [], []
     for _ in range(visits):
-        answer, sent, files, simulated, fetched = visit(site)
+        answer, sent, files, simulated, fetched, run = visit(site)
         times.append(answer)
         transfers.append(sent)
         simulations.append(simulated)
         simulation_bytes.append(fetched)
+        runs.append(run)
     print("Requests of the last visit:", ", ".join(f"{path} {codes}" for path, codes in sorted(files.items())))
     print(f"Bytes sent by the server in a first visit, headers included: median {statistics.median(transfers):.0f}"
           f" (goal: at most 100 KB)")
@@ -152,6 +191,12 @@ def main():
     print(f"Time from Simuler l'antenne to the figures, first use, phone conditions: median"
           f" {statistics.median(simulations):.0f} ms, from {min(simulations):.0f} to {max(simulations):.0f} ms"
           f" over {visits} visits (goal: at most 2000 ms)")
+    print("Chromium's CPU emulation does not slow the worker: its run, at this machine's speed, median"
+          f" {statistics.median(runs):.0f} ms (from {min(runs):.0f} to {max(runs):.0f} ms; a second run, the engine"
+          " downloaded)")
+    estimates = [simulated + 3 * run for simulated, run in zip(simulations, runs)]
+    print(f"First use on a phone, the worker's run four times slower: estimated median"
+          f" {statistics.median(estimates):.0f} ms (goal: at most 2000 ms)")
 
 
 if __name__ == "__main__":

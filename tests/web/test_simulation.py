@@ -5,6 +5,7 @@ simulation core through Debian's nec2c (VESK_SIMULATE). Each request must
 give the page the same last message, every figure, sentence, plot and deck
 of it, and a "running" message first exactly where a deck runs."""
 
+import gzip
 import json
 import os
 import pathlib
@@ -58,6 +59,23 @@ class SameAsTheDesktopCore(unittest.TestCase):
         figures = {figure["id"]: figure["value"] for figure in worker_messages("144", "6", "dipole")[-1]["figures"]}
         self.assertEqual(figures["gainAvant"], "9,99 dBi")
         self.assertEqual(figures["impedance"], "17,9 + j1,7 \u03a9")
+
+
+class PackedAsBuilt(unittest.TestCase):
+    """The gzipped engine that a browser's worker fetches is the one built,
+    and the same bytes from every build of it: no name, no time in it."""
+
+    FILES = ["simulation-core.js", "simulation-core.wasm", "nec2c.js", "nec2c.wasm"]
+
+    def test_each_file(self):
+        for name in self.FILES:
+            with self.subTest(name):
+                plain = pathlib.Path(SITE, name).read_bytes()
+                packed = pathlib.Path(SITE, name + ".gz").read_bytes()
+                self.assertEqual(gzip.decompress(packed), plain, f"{name}.gz is not {name}")
+                # The header: its flags (FNAME is 8) and its four bytes of time.
+                self.assertEqual((packed[3] & 8, packed[4:8]), (0, bytes(4)), f"{name}.gz holds a name or a time")
+                self.assertLess(len(packed), len(plain) / 2)
 
 
 if __name__ == "__main__":

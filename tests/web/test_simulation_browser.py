@@ -11,7 +11,10 @@ import subprocess
 from browser import PageTest
 
 SIMULATE = os.environ["VESK_SIMULATE"]
-FILES = ["simulation.js", "simulation-core.js", "simulation-core.wasm", "nec2c.js", "nec2c.wasm"]
+# The worker, and its engine as a browser with DecompressionStream fetches
+# it: gzipped, the plain files never.
+ENGINE = ["simulation-core.js", "simulation-core.wasm", "nec2c.js", "nec2c.wasm"]
+FILES = ["simulation.js", *(f"{name}.gz" for name in ENGINE)]
 REQUEST = {"frequency": "144", "diameter": "6", "feed": "dipole", "point": ".", "minus": "-"}
 
 
@@ -43,10 +46,10 @@ class SimulationWorker(PageTest):
         expected = json.loads(native.stdout)
         self.open()
         self.wait_until_kept()
-        self.assertEqual([name for name in self.kept() if name in FILES], [])
+        self.assertEqual([name for name in self.kept() if name in FILES + ENGINE], [])
         self.assertEqual(self.simulate(), [{"type": "running", "status": "Simulation de l'antenne de 144 MHz…"},
                                            expected])
-        self.assertEqual(sorted(name for name in self.kept() if name in FILES), sorted(FILES))
+        self.assertEqual(sorted(name for name in self.kept() if name in FILES + ENGINE), sorted(FILES))
         self.server.stop()  # nothing answers at the site's address any more
         self.browser.refresh()
         self.wait_until_kept()

@@ -130,6 +130,23 @@ class SimulationOnFirstUse(SimulationTest):
         self.assertEqual(self.element("simulerAntenne").get_attribute("aria-expanded"), "true")
         self.assertEqual(self.browser.execute_script("return document.activeElement.id"), "simulationTitre")
 
+    def test_a_server_that_sends_the_gz_files_as_gzip_encoded(self):
+        # As a server does that gives .gz files their Content-Encoding: the
+        # browser decompresses them before the worker sees them.
+        class Encoding(QuietHandler):
+            def end_headers(self):
+                if self.path.endswith(".gz"):
+                    self.send_header("Content-Encoding", "gzip")
+                super().end_headers()
+
+        server = Server(SITE, handler=Encoding)
+        self.addCleanup(server.stop)
+        self.browser.get(server.url + "?f=144")
+        self.told()
+        answer = self.simulate_antenna()
+        self.assertEqual(answer["type"], "result", answer)
+        self.assertEqual(self.figures()[0], "Gain avant 9,99 dBi")
+
 
 class SimulationFigures(SimulationTest):
     # The diameter typed (None: the default) and how the simulation is
@@ -210,6 +227,40 @@ class SimulationRefusals(SimulationTest):
                     f"no sentence in #{shown} for a site without {missing}")
                 told = self.browser.execute_script(f"return {self.TOLD}.textContent").rstrip("\u00a0")
                 self.assertEqual(told, self.browser.execute_script(said))
+
+    # A file of the engine that arrives damaged, as its first half or with a
+    # byte of its compressed data changed, and the one sentence said then.
+    NO_CORE = "La simulation n'a pas pu être téléchargée : vérifiez la connexion, puis simulez à nouveau."
+    NO_ENGINE = "Le moteur de simulation nec2c n'a pas pu être téléchargé : vérifiez la connexion, puis simulez à nouveau."
+    DAMAGED = [
+        ("simulation-core.js.gz", "halved", NO_CORE),
+        ("simulation-core.wasm.gz", "a byte changed", NO_CORE),
+        ("nec2c.js.gz", "a byte changed", NO_ENGINE),
+        ("nec2c.wasm.gz", "halved", NO_ENGINE),
+    ]
+
+    def test_a_damaged_engine_is_said_in_one_sentence(self):
+        for name, damage, sentence in self.DAMAGED:
+            with self.subTest(f"{name}, {damage}"):
+                copy = tempfile.mkdtemp(prefix="vesk-damaged-")
+                self.addCleanup(shutil.rmtree, copy, ignore_errors=True)
+                shutil.copytree(SITE, copy, dirs_exist_ok=True)
+                path = os.path.join(copy, name)
+                with open(path, "rb") as packed:
+                    data = bytearray(packed.read())
+                if damage == "halved":
+                    del data[len(data) // 2:]
+                else:
+                    data[len(data) // 2] ^= 0xff
+                with open(path, "wb") as packed:
+                    packed.write(data)
+                server = Server(copy)
+                self.addCleanup(server.stop)
+                self.browser.get(server.url + "?f=144")
+                self.told()
+                answer = self.simulate_antenna()
+                self.assertEqual(answer, {"type": "message", "text": sentence})
+                self.assertEqual(self.figures(), [""] * 9)
 
 
 class SimulationCancelled(SimulationTest):

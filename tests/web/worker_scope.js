@@ -20,6 +20,9 @@ module.exports = (site, postMessage) => {
     return new Response(bytes, { headers: { "Content-Type": "application/wasm" } });
   };
   globalThis.postMessage = postMessage;
+  // No DecompressionStream, as in a browser that has none: the worker
+  // takes the site's plain files, which every browser here would not.
+  delete globalThis.DecompressionStream;
   // Emscripten's scripts find their files from the folder they run in.
   process.chdir(site);
 };

@@ -12,13 +12,46 @@
 // no other to say.
 const NO_CORE = "La simulation n'a pas pu être téléchargée : vérifiez la connexion, puis simulez à nouveau.";
 
-let core = null;
-try {
-  importScripts("simulation-core.js");
-  core = createSimulationCore();
-} catch (error) {
-  core = Promise.reject(error);
-}
+// The engine's four big files are in the site twice: as built, and
+// gzipped beside them (.gz), a third of the bytes, whatever the server
+// compresses. A worker with DecompressionStream fetches the .gz ones and
+// decompresses them itself; one without fetches the others.
+const packed = typeof DecompressionStream === "function";
+
+const GZIP = [0x1f, 0x8b];
+// A file's bytes, as built. A server that sends a .gz with its own
+// Content-Encoding has the browser decompress it already: the bytes are
+// decompressed here only where they are still gzip's.
+const download = (file) => fetch(packed ? `${file}.gz` : file, { credentials: "same-origin" })
+  .then((response) => {
+    if (!response.ok) throw new Error(`${file}: ${response.status}`);
+    return response.arrayBuffer();
+  })
+  .then((bytes) => {
+    const head = new Uint8Array(bytes, 0, Math.min(bytes.byteLength, 2));
+    if (!packed || head[0] !== GZIP[0] || head[1] !== GZIP[1]) return bytes;
+    return new Response(new Blob([bytes]).stream().pipeThrough(new DecompressionStream("gzip"))).arrayBuffer();
+  });
+
+// Runs one of emscripten's scripts in this worker: from its decompressed
+// text, through an address of its own, or, unpacked, as the site has it.
+const runScript = (file) => {
+  if (!packed) return new Promise((resolve) => { importScripts(file); resolve(); });
+  return download(file).then((bytes) => {
+    const address = URL.createObjectURL(new Blob([bytes], { type: "text/javascript" }));
+    try {
+      importScripts(address);
+    } finally {
+      URL.revokeObjectURL(address);
+    }
+  });
+};
+
+// Every file is asked for at once when the worker starts: on a phone's
+// link each request waits a round trip, which they then share. The script
+// and its WebAssembly together make the module.
+const core = Promise.all([runScript("simulation-core.js"), download("simulation-core.wasm")])
+  .then(([, bytes]) => createSimulationCore({ wasmBinary: bytes }));
 // Kept, however it ended, for the worker's later messages.
 core.catch(() => {});
 
@@ -27,21 +60,14 @@ core.catch(() => {});
 let engine = null;
 const engineModule = () => {
   if (engine === null) {
-    engine = new Promise((resolve) => {
-      importScripts("nec2c.js");
-      resolve();
-    })
-      .then(() => fetch("nec2c.wasm", { credentials: "same-origin" }))
-      .then((response) => {
-        if (!response.ok) throw new Error(`nec2c.wasm: ${response.status}`);
-        return response.arrayBuffer();
-      })
-      .then((bytes) => WebAssembly.compile(bytes));
+    engine = Promise.all([runScript("nec2c.js"), download("nec2c.wasm").then((bytes) => WebAssembly.compile(bytes))])
+      .then(([, module]) => module);
     // A failed download is tried again by the next run.
     engine.catch(() => { engine = null; });
   }
   return engine;
 };
+engineModule();
 
 // nec2c's run of a deck, { status, output } (null where it wrote none), or
 // null when it stopped in the middle. Short paths: nec2c refuses those over

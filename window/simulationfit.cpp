@@ -64,6 +64,7 @@ public:
         scrollWhenTooSmall();
         window->installEventFilter(this);
         m_content->installEventFilter(this);
+        m_scroll->viewport()->installEventFilter(this);
     }
 
 protected:
@@ -77,6 +78,11 @@ protected:
         // done, up to the screen's height.
         if (watched == m_content && event->type() == QEvent::LayoutRequest && m_window->isVisible())
             QTimer::singleShot(0, this, &Fit::grow);
+        // A scroll bar that comes, or a window that grows, after Tab scrolled
+        // to a control moves the view's edges: the control in focus is shown
+        // whole again, as Tab showed it.
+        if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+            QTimer::singleShot(0, this, &Fit::keepFocusShown);
         return false;
     }
 
@@ -140,6 +146,13 @@ private:
         const int needed = std::min(m_content->preferredHeight(m_scroll->viewport()->width()), room());
         if (needed > m_window->height())
             m_window->resize(m_window->width(), needed);
+    }
+
+    void keepFocusShown()
+    {
+        QWidget *focus = m_window->focusWidget();
+        if (focus && m_content->isAncestorOf(focus))
+            m_scroll->ensureWidgetVisible(focus, 0, 0);
     }
 
     QWidget *m_window;

@@ -104,17 +104,19 @@ void TestSimulationScreen::showsThePlotsWhole()
         QCOMPARE(window->focusWidget(), view);
         const simulation::plot::Description &plot = view->plot();
         QVERIFY(!plot.primitives.empty());
-        // What the window shows of the view, in its coordinates.
-        const QRectF shown = view->visibleRegion().boundingRect();
+        // What the window shows of the view, in its coordinates, once the
+        // layout that the Tab's scrolling set off has settled.
+        QRectF shown;
         const QTransform toView = plotTransform(view->rect(), plot);
         const QRectF box = toView.mapRect(QRectF(0, 0, plot.width, plot.height));
-        QVERIFY2(shown.contains(box),
+        QTRY_VERIFY2_WITH_TIMEOUT((shown = view->visibleRegion().boundingRect()).contains(box),
                  qPrintable(QStringLiteral("%1: the plot at %2, the view shows %3; the window %4 x %5, at least %6 x %7")
                                 .arg(QLatin1String(name), describe(box), describe(shown))
                                 .arg(window->width())
                                 .arg(window->height())
                                 .arg(window->minimumSizeHint().width())
-                                .arg(window->minimumSizeHint().height())));
+                                .arg(window->minimumSizeHint().height())),
+                                  2000);
         // Each text of it, the legend's too, within the plot's box.
         const QFontMetricsF metrics(plotFont(view->font()), view);
         for (const simulation::plot::Primitive &primitive : plot.primitives) {

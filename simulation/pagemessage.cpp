@@ -37,13 +37,22 @@ void member(std::string &json, std::string_view name, std::string_view text)
     quote(json, text);
 }
 
+// The text as shown, then, as `spokenName`, what a screen reader should say
+// for it.
+void saidMember(std::string &json, std::string_view name, std::string_view spokenName, std::string_view text)
+{
+    member(json, name, text);
+    json += ',';
+    member(json, spokenName, SpokenText(text));
+}
+
 void plotMember(std::string &json, std::string_view name, const plot::Description &plot)
 {
     quote(json, name);
     json += ":{";
-    member(json, "name", plot.name);
+    saidMember(json, "name", "spokenName", plot.name);
     json += ',';
-    member(json, "summary", plot.summary);
+    saidMember(json, "summary", "spokenSummary", plot.summary);
     json += ',';
     member(json, "svg", WriteSvg(plot));
     json += '}';
@@ -57,16 +66,16 @@ std::string PageMessage(const Session &session, Feed feed)
     if (session.state() == Session::State::Message) {
         member(json, "type", "message");
         json += ',';
-        member(json, "text", session.message());
+        saidMember(json, "text", "textSpoken", session.message());
     } else if (session.state() == Session::State::Running) {
         member(json, "type", "running");
         json += ',';
-        member(json, "status", session.runningStatus());
+        saidMember(json, "status", "statusSpoken", session.runningStatus());
     } else {
         const Report report = session.report(feed);
         member(json, "type", "result");
         json += ',';
-        member(json, "status", report.status);
+        saidMember(json, "status", "statusSpoken", report.status);
         json += ",\"figures\":[";
         for (std::size_t i = 0; i < report.figures.size(); ++i) {
             json += i ? ",{" : "{";
@@ -75,6 +84,9 @@ std::string PageMessage(const Session &session, Feed feed)
             member(json, "name", report.figures[i].name);
             json += ',';
             member(json, "value", report.figures[i].value);
+            json += ',';
+            // As the page shows it: its name, a space, its value.
+            member(json, "spoken", SpokenText(report.figures[i].name + ' ' + report.figures[i].value));
             json += '}';
         }
         json += "],\"advice\":[";
@@ -82,6 +94,12 @@ std::string PageMessage(const Session &session, Feed feed)
             if (i)
                 json += ',';
             quote(json, report.advice[i]);
+        }
+        json += "],\"adviceSpoken\":[";
+        for (std::size_t i = 0; i < report.advice.size(); ++i) {
+            if (i)
+                json += ',';
+            quote(json, SpokenText(report.advice[i]));
         }
         json += "],";
         if (report.polar)

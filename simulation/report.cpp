@@ -4,6 +4,7 @@
 #include "numbers.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 
 namespace simulation {
@@ -59,6 +60,58 @@ std::string FrenchNumber(double value, int decimals)
             text.pop_back();
     }
     return text;
+}
+
+namespace {
+
+// A letter or digit of a word, as a regular expression's \\b sees one: a
+// byte of UTF-8 beyond ASCII, such as the "à" in "à −3 dB", ends a word.
+bool inWord(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x80 && (std::isalnum(byte) || c == '_');
+}
+
+} // namespace
+
+std::string SpokenText(std::string_view shown)
+{
+    struct Said
+    {
+        std::string_view shown;
+        std::string_view spoken;
+        // Whether it is said so only as a word of its own.
+        bool word;
+    };
+    // "dBi" before "dB", which begins it.
+    static constexpr Said kSaid[] = {
+        {"dBi", "décibels isotropes", true},
+        {"dB", "décibels", true},
+        {"\u03A9", "ohms", false},
+        {"\u2212", "moins ", false},
+    };
+    std::string spoken;
+    spoken.reserve(shown.size() + 16);
+    std::size_t i = 0;
+    while (i < shown.size()) {
+        const Said *found = nullptr;
+        for (const Said &said : kSaid) {
+            if (shown.substr(i, said.shown.size()) != said.shown)
+                continue;
+            const std::size_t end = i + said.shown.size();
+            if (said.word && ((i > 0 && inWord(shown[i - 1])) || (end < shown.size() && inWord(shown[end]))))
+                continue;
+            found = &said;
+            break;
+        }
+        if (found) {
+            spoken += found->spoken;
+            i += found->shown.size();
+        } else {
+            spoken += shown[i++];
+        }
+    }
+    return spoken;
 }
 
 std::string StandingWaveRatioText(double swr)

@@ -5,6 +5,7 @@
 #include "figures.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace simulation {
@@ -31,6 +32,13 @@ struct FigureLine
     // "Gain avant : 9,99 dBi".
     std::string text() const { return name + " : " + value; }
 };
+
+// A text as a screen reader should say it: "dBi" as "décibels isotropes",
+// "dB" as "décibels" (each a word of its own, not "dBm"), "Ω" as "ohms" and
+// the minus sign (U+2212) as "moins ", where espeak says "oméga" and the
+// English "minus". The window, the page and the page's generator all take
+// this one, so that a listener hears the same everywhere.
+std::string SpokenText(std::string_view shown);
 
 // The figures in the order they are read: forward gain, front-to-back, feed
 // impedance, the SWR at the design frequency and either side of it, the

@@ -2,8 +2,8 @@
 #include "accessibility.h"
 
 #include "controls.h"
+#include "report.h"
 
-#include <QRegularExpression>
 #include <QAccessibleWidget>
 #include <QLabel>
 
@@ -217,13 +217,7 @@ QString withUnit(const QString &value)
 
 QString spoken(const QString &shown)
 {
-    static const QRegularExpression isotropic(QStringLiteral("\\bdBi\\b")), decibels(QStringLiteral("\\bdB\\b"));
-    QString text = shown;
-    text.replace(isotropic, QStringLiteral("décibels isotropes"));
-    text.replace(decibels, QStringLiteral("décibels"));
-    text.replace(u'\u03A9', QStringLiteral("ohms"));
-    text.replace(u'\u2212', QStringLiteral("moins "));
-    return text;
+    return QString::fromStdString(simulation::SpokenText(shown.toStdString()));
 }
 
 } // namespace accessibility

@@ -46,7 +46,7 @@ QString withUnit(const QString &value);
 // A simulation's text as a screen reader should say it: its units and minus
 // signs in words ("moins 3 décibels", "17,9 plus j1,7 ohms"), which a speech
 // synthesiser would otherwise spell out letter by letter, read as a Greek
-// letter, or name in English.
+// letter, or name in English: the simulation core's SpokenText.
 QString spoken(const QString &shown);
 
 // Tells a screen reader a message that the window does not show, wherever

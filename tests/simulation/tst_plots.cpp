@@ -92,6 +92,8 @@ private slots:
     void initTestCase();
     void frenchDecimal_data();
     void frenchDecimal();
+    void spokenText_data();
+    void spokenText();
     void figureLinesOfTheSavedRun_data();
     void figureLinesOfTheSavedRun();
     void impedanceSign_data();
@@ -137,6 +139,34 @@ void TestPlots::frenchDecimal()
     QFETCH(int, decimals);
     QFETCH(QString, expected);
     QCOMPARE(QString::fromStdString(FrenchDecimal(value, decimals)), expected);
+}
+
+// What a screen reader is given for what the window and the page show.
+void TestPlots::spokenText_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("isotropic decibels") << "Gain avant : 9,99 dBi" << "Gain avant : 9,99 décibels isotropes";
+    QTest::newRow("decibels") << "Rapport avant/arrière : 25,1 dB" << "Rapport avant/arrière : 25,1 décibels";
+    QTest::newRow("ohms, twice") << "ROS sur 50 Ω : 17,9 + j1,7 Ω" << "ROS sur 50 ohms : 17,9 + j1,7 ohms";
+    QTest::newRow("minus sign after a letter beyond ASCII")
+        << "Ouverture à \u22123 dB, plan E" << "Ouverture à moins 3 décibels, plan E";
+    QTest::newRow("negative reactance") << "21,1 \u2212 j4,7 Ω" << "21,1 moins  j4,7 ohms";
+    QTest::newRow("the unit ending the text") << "Plan E : 0,0 dB" << "Plan E : 0,0 décibels";
+    QTest::newRow("the unit beginning it") << "dB sous le maximum" << "décibels sous le maximum";
+    QTest::newRow("not inside a word") << "dBm dBis adB dB_ 2dB" << "dBm dBis adB dB_ 2dB";
+    QTest::newRow("the hyphen kept") << "-3 dB" << "-3 décibels";
+    QTest::newRow("nothing to say otherwise") << "ROS le plus bas : 2,47 à 141,48 MHz"
+                                              << "ROS le plus bas : 2,47 à 141,48 MHz";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestPlots::spokenText()
+{
+    QFETCH(QString, shown);
+    QFETCH(QString, expected);
+    QCOMPARE(QString::fromStdString(SpokenText(shown.toStdString())), expected);
 }
 
 void TestPlots::figureLinesOfTheSavedRun_data()

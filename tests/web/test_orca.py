@@ -114,15 +114,21 @@ class HeardByOrca(unittest.TestCase):
         for line in range(30):
             heard += self.step(f"Down, line {line + 1}", ("Down",))
         text = " ".join(heard)
-        figures = [("Gain avant", "9,99 dBi"), ("Rapport avant/arrière", "25,1 dB"), ("Impédance", "17,9 + j1,7 Ω"),
-                   ("ROS sur 50 Ω à 144 MHz", "2,80"), ("ROS le plus bas", "2,47 à 141,48 MHz"),
-                   ("Ouverture à \u22123 dB, plan E", "55°"), ("Ouverture à \u22123 dB, plan H", "75°")]
+        # Units and signs in words: espeak says "Ω" as "oméga" and "−" as
+        # the English "minus".
+        figures = [("Gain avant", "9,99 décibels isotropes"), ("Rapport avant/arrière", "25,1 décibels"),
+                   ("Impédance", "17,9 + j1,7 ohms"), ("ROS sur 50 ohms à 144 MHz", "2,80"),
+                   ("ROS le plus bas", "2,47 à 141,48 MHz"), ("Ouverture à moins 3 décibels, plan E", "55°"),
+                   ("Ouverture à moins 3 décibels, plan H", "75°")]
         for name, value in figures:
             with self.subTest(name):
                 self.assertRegex(text, re.escape(name) + r"\W*" + re.escape(value))
-        for name in ["Diagramme de rayonnement dans les plans E et H", "Courbe du ROS sur 50 Ω"]:
+        for name in ["Diagramme de rayonnement dans les plans E et H", "Courbe du ROS sur 50 ohms"]:
             with self.subTest(name):
                 self.assertIn(name, text)
+        for shown in ["\u03a9", "\u2212", "dBi", " dB"]:
+            with self.subTest(f"no {shown!r} heard"):
+                self.assertNotIn(shown, " ".join(told + heard))
 
 
 if __name__ == "__main__":

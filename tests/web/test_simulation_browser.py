@@ -47,7 +47,8 @@ class SimulationWorker(PageTest):
         self.open()
         self.wait_until_kept()
         self.assertEqual([name for name in self.kept() if name in FILES + ENGINE], [])
-        self.assertEqual(self.simulate(), [{"type": "running", "status": "Simulation de l'antenne de 144 MHz…"},
+        self.assertEqual(self.simulate(), [{"type": "running", "status": "Simulation de l'antenne de 144 MHz…",
+                                            "statusSpoken": "Simulation de l'antenne de 144 MHz…"},
                                            expected])
         self.assertEqual(sorted(name for name in self.kept() if name in FILES + ENGINE), sorted(FILES))
         self.server.stop()  # nothing answers at the site's address any more

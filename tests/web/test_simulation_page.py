@@ -5,6 +5,7 @@ the sentences where nothing is simulated, a new "Calculer" cancelling a run,
 the deck's download and the plots' names and text alternatives."""
 
 import os
+import re
 import shutil
 import tempfile
 import unittest
@@ -55,6 +56,21 @@ FOLDED_6MM = [*DIPOLE_6MM[:2], ("Impédance", "71,6 + j6,7 Ω"), ("ROS sur 200 �
               *DIPOLE_6MM[4:]]
 FIGURE_IDS = ["gainAvant", "avantArriere", "impedance", "rosFrequence", "rosDessous", "rosDessus", "rosMinimal",
               "ouvertureE", "ouvertureH"]
+# What a screen reader is given for them: the units and minus signs in
+# words, as the window gives them (simulation::SpokenText).
+SPOKEN_6MM = [
+    "Gain avant 9,99 décibels isotropes",
+    "Rapport avant/arrière 25,1 décibels",
+    "Impédance 17,9 + j1,7 ohms",
+    "ROS sur 50 ohms à 144 MHz 2,80",
+    "ROS à 142,56 MHz (moins 1 %) 2,52",
+    "ROS à 145,44 MHz (+1 %) 3,44",
+    "ROS le plus bas 2,47 à 141,48 MHz",
+    "Ouverture à moins 3 décibels, plan E 55°",
+    "Ouverture à moins 3 décibels, plan H 75°",
+]
+# What espeak says wrongly: "oméga", the English "minus", the letters D, B.
+SHOWN_FORMS = re.compile("\u03a9|\u2212|\\bdBi?\\b")
 POLAR_NAME = "Diagramme de rayonnement dans les plans E et H"
 SWR_NAME = "Courbe du ROS"
 
@@ -84,7 +100,7 @@ class SimulationTest(PageTest):
         answer = self.browser.execute_script(f"return {self.FINAL}.at(-1)")
         shown = answer.get("status", answer.get("text"))
         WebDriverWait(self.browser, 5).until(
-            lambda browser: self.element("etat").get_attribute("textContent") == shown,
+            lambda browser: self.shown("etat") == shown,
             f"the page does not show the worker's {shown!r}")
         return answer
 
@@ -101,9 +117,45 @@ class SimulationTest(PageTest):
         box.send_keys(text, Keys.ENTER)
         return self.wait_for_answer(before)
 
+    # An element's text as the eye reads it: without what is there for a
+    # screen reader alone.
+    SHOWN = ("(id) => [...document.getElementById(id).childNodes]"
+             ".filter((node) => !node.classList?.contains('spoken')).map((node) => node.textContent).join('')")
+
+    def shown(self, id):
+        return self.browser.execute_script(f"return ({self.SHOWN})(arguments[0])", id)
+
     def figures(self):
-        return self.browser.execute_script(
-            "return arguments[0].map((id) => document.getElementById(id).textContent)", FIGURE_IDS)
+        return self.browser.execute_script(f"return arguments[0].map({self.SHOWN})", FIGURE_IDS)
+
+    def heard(self, selector):
+        """What Chromium's accessibility tree gives a screen reader for the
+        element: its name, or else the text of what it holds that is not
+        hidden from it, and its description."""
+        self.cdp("Accessibility.enable")
+        document = self.cdp("DOM.getDocument", depth=0)["root"]["nodeId"]
+        found = self.cdp("DOM.querySelector", nodeId=document, selector=selector)["nodeId"]
+        self.assertNotEqual(found, 0, f"no {selector}")
+        node = self.cdp("Accessibility.getPartialAXTree", nodeId=found, fetchRelatives=False)["nodes"][0]
+        description = node.get("description", {}).get("value", "")
+        if node.get("name", {}).get("value"):
+            return node["name"]["value"], description
+        texts = []
+        seen = set()
+
+        # Chromium may give a node again among its children's children.
+        def read(node):
+            if node["nodeId"] in seen:
+                return
+            seen.add(node["nodeId"])
+            if node["role"]["value"] == "StaticText" and not node.get("ignored"):
+                texts.append(node["name"]["value"])
+                return
+            for child in self.cdp("Accessibility.getChildAXNodes", id=node["nodeId"])["nodes"]:
+                read(child)
+        read(node)
+        # Its texts one after the other, as a screen reader's lines.
+        return " ".join(" ".join(texts).split()), description
 
 
 class SimulationOnFirstUse(SimulationTest):
@@ -182,7 +234,8 @@ class SimulationFigures(SimulationTest):
         answer = self.simulate_antenna()
         self.assertEqual(answer["type"], "result", answer)
         told = self.browser.execute_script(f"return {self.TOLD}.textContent").rstrip("\u00a0")
-        self.assertEqual(told, f"{answer['status']} Gain avant 9,99 dBi")
+        self.assertEqual(told, f"{answer['statusSpoken']} {SPOKEN_6MM[0]}")
+        self.assertNotRegex(told, SHOWN_FORMS)
 
 
 class SimulationRefusals(SimulationTest):
@@ -304,7 +357,7 @@ class SimulationShown(SimulationTest):
         answer = self.simulate_antenna()
         self.cdp("Accessibility.enable")
         document = self.cdp("DOM.getDocument", depth=0)["root"]["nodeId"]
-        for plot, name, figure in [("diagrammePolaire", POLAR_NAME, "Plan E : 0,0 dB à 0°"),
+        for plot, name, figure in [("diagrammePolaire", POLAR_NAME, "Plan E : 0,0 décibels à 0°"),
                                    ("courbeRos", SWR_NAME, "2,80")]:
             with self.subTest(plot):
                 found = self.cdp("DOM.querySelector", nodeId=document, selector=f"#{plot} svg")["nodeId"]
@@ -312,15 +365,35 @@ class SimulationShown(SimulationTest):
                 node = self.cdp("Accessibility.getPartialAXTree", nodeId=found,
                                 fetchRelatives=False)["nodes"][0]
                 key = "polar" if plot == "diagrammePolaire" else "swr"
-                self.assertEqual((node["role"]["value"], node["name"]["value"]), ("image", answer[key]["name"]))
-                self.assertTrue(answer[key]["name"].startswith(name), answer[key]["name"])
+                self.assertEqual((node["role"]["value"], node["name"]["value"]),
+                                 ("image", answer[key]["spokenName"]))
+                self.assertTrue(answer[key]["spokenName"].startswith(name), answer[key]["spokenName"])
                 description = node.get("description", {}).get("value", "")
-                self.assertEqual(description, answer[key]["summary"])
+                self.assertEqual(description, answer[key]["spokenSummary"])
                 self.assertIn(figure, description)
                 # One image: none of its labels read apart from it.
                 self.assertEqual(self.browser.execute_script(
                     "return [...document.querySelectorAll(`#${arguments[0]} svg text`)]"
                     ".filter((t) => !t.closest('[aria-hidden=true]')).map((t) => t.textContent)", plot), [])
+
+    def test_a_screen_reader_hears_units_and_signs_in_words(self):
+        self.open_calculated()
+        answer = self.simulate_antenna()
+        self.assertEqual(answer["type"], "result", answer)
+        self.assertEqual(self.figures(), [f"{name} {value}" for name, value in DIPOLE_6MM], "shown as before")
+        self.assertTrue(answer["advice"], "a sentence at 144 MHz with 6 mm")
+        # Each thing a listener reaches, and what it should hear there.
+        rows = [*((f"#{id}", spoken) for id, spoken in zip(FIGURE_IDS, SPOKEN_6MM)),
+                ("#etat", answer["statusSpoken"]), ("#conseils", " ".join(answer["adviceSpoken"])),
+                ("#dipole50", "Dipôle sur 50 ohms"), ("#dipoleReplie200", "Dipôle replié sur 200 ohms"),
+                ("#diagrammePolaire svg", answer["polar"]["spokenName"]), ("#courbeRos svg", answer["swr"]["spokenName"])]
+        for selector, expected in rows:
+            with self.subTest(selector):
+                name, description = self.heard(selector)
+                self.assertEqual(name, " ".join(expected.split()))
+                self.assertNotRegex(name, SHOWN_FORMS)
+                self.assertNotRegex(description, SHOWN_FORMS)
+        self.assertIn("ohms", answer["statusSpoken"])
 
     def test_every_figure_and_plot_fits_a_phone_a_laptop_and_200_percent_zoom(self):
         # The screen in CSS pixels: 200 % zoom of a 1280 x 800 laptop is

@@ -15,6 +15,7 @@
 #include "calculation.h"
 #include "controls.h"
 #include "dimensionsheet.h"
+#include "report.h"
 #include "session.h"
 #include "simulationcontrols.h"
 #include "themecolours.h"
@@ -332,10 +333,14 @@ QString simulationPart()
     QString figures;
     for (const char *figure : simulation::kFigureIds)
         figures += QStringLiteral("<p id=\"%1\" class=\"figure\"></p>\n").arg(QLatin1String(figure));
+    // Its text shown, and in its place for a screen reader what it should
+    // say ("ohms"), as the window names it.
     const auto radio = [&](const Named &control, QStringView value, bool checked) {
-        return QStringLiteral("<label><input type=\"radio\" id=\"%1\" name=\"%2\" value=\"%3\"%4> %5</label>\n")
+        const QString spoken = QString::fromStdString(simulation::SpokenText(control.text.toString().toStdString()));
+        return QStringLiteral("<label><input type=\"radio\" id=\"%1\" name=\"%2\" value=\"%3\"%4> "
+                              "<span aria-hidden=\"true\">%5</span><span class=\"spoken\">%6</span></label>\n")
             .arg(name(control.name), name(kFeed.name), name(value),
-                 checked ? QStringLiteral(" checked") : QString(), text(control.text));
+                 checked ? QStringLiteral(" checked") : QString(), text(control.text), text(spoken));
     };
     return QStringLiteral("<div id=\"simulationPartie\" hidden>\n"
                           "<h2 id=\"simulationTitre\" tabindex=\"-1\">%1</h2>\n"

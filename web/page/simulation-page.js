@@ -27,6 +27,21 @@ window.veskSimulation = (host) => {
   let workSign = 0;
   let deckAddress = null;
 
+  // The text shown, and in its place for a screen reader what it should
+  // say ("décibels isotropes", "ohms", "moins "), which the worker gives
+  // with it: the page's own pattern for the calculator's results.
+  const said = (shown, spoken) => {
+    const text = shown.map((node) => (typeof node === "string" ? node : node.textContent)).join("");
+    if (spoken === undefined || spoken === text) return shown;
+    const visible = document.createElement("span");
+    visible.setAttribute("aria-hidden", "true");
+    visible.append(...shown);
+    const heard = document.createElement("span");
+    heard.className = "spoken";
+    heard.textContent = spoken;
+    return [visible, heard];
+  };
+
   const clearResult = () => {
     for (const figure of figures) figure.replaceChildren();
     advice.replaceChildren();
@@ -53,21 +68,24 @@ window.veskSimulation = (host) => {
     stopWorkSign();
   };
 
-  const showMessage = (text) => {
+  const showMessage = (text, spoken = text) => {
     running = false;
     stopWorkSign();
     clearResult();
-    status.textContent = text;
-    host.announce(text);
+    status.replaceChildren(...said([text], spoken));
+    host.announce(spoken);
   };
 
   // The plot's SVG as an image of the page, named by its name, its figures
-  // as its description (the SVG's own desc).
+  // as its description (the SVG's own desc), both as a screen reader
+  // should say them.
   const showPlot = (element, plot) => {
     const svg = new DOMParser().parseFromString(plot.svg, "image/svg+xml").documentElement;
     if (svg.localName !== "svg") return;
     svg.setAttribute("role", "img");
-    svg.setAttribute("aria-label", plot.name);
+    svg.setAttribute("aria-label", plot.spokenName);
+    const description = svg.querySelector(":scope > desc");
+    if (description) description.textContent = plot.spokenSummary;
     // Its labels are part of the drawing, not texts to be read one by one:
     // Firefox would read them inside the image.
     const drawing = document.createElementNS(svg.namespaceURI, "g");
@@ -89,9 +107,9 @@ window.veskSimulation = (host) => {
       const value = document.createElement("span");
       value.className = "value";
       value.textContent = figure.value;
-      element.replaceChildren(name, " ", value);
+      element.replaceChildren(...said([name, " ", value], figure.spoken));
     });
-    advice.textContent = result.advice.join(" ");
+    advice.replaceChildren(...said([result.advice.join(" ")], result.adviceSpoken.join(" ")));
     advice.hidden = result.advice.length === 0;
     showPlot(plots.polar, result.polar);
     showPlot(plots.swr, result.swr);
@@ -99,9 +117,9 @@ window.veskSimulation = (host) => {
     download.href = deckAddress;
     download.download = result.deckFile;
     download.hidden = false;
-    status.textContent = result.status;
+    status.replaceChildren(...said([result.status], result.statusSpoken));
     // As the window tells it: the status, then the first figure.
-    host.announce(`${result.status} ${figures[0].textContent}`);
+    host.announce(`${result.statusSpoken} ${result.figures[0].spoken}`);
   };
 
   const newWorker = () => {
@@ -110,9 +128,9 @@ window.veskSimulation = (host) => {
       if (started !== worker) return;
       const answer = event.data;
       if (answer.type === "running") {
-        status.textContent = answer.status;
+        status.replaceChildren(...said([answer.status], answer.statusSpoken));
       } else if (answer.type === "message") {
-        showMessage(answer.text);
+        showMessage(answer.text, answer.textSpoken);
       } else if (answer.type === "result") {
         showResult(answer);
       }

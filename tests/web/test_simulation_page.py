@@ -312,7 +312,11 @@ class SimulationRefusals(SimulationTest):
                 self.browser.get(server.url + "?f=144")
                 self.told()
                 answer = self.simulate_antenna()
-                self.assertEqual(answer, {"type": "message", "text": sentence})
+                # Heard as shown: the sentences hold no unit or sign. The
+                # worker says the first itself, with no core to give its
+                # spoken form.
+                self.assertEqual(answer, {"type": "message", "text": sentence}
+                                 | ({} if sentence == self.NO_CORE else {"textSpoken": sentence}))
                 self.assertEqual(self.figures(), [""] * 9)
 
 

@@ -29,6 +29,15 @@ private slots:
 
 namespace {
 
+// Whether `inner` lies in `outer`, but for the rounding of the plot's
+// transform: an edge at -7e-15 where arithmetic with fused multiply-adds
+// (arm64) takes it is at 0.
+bool within(const QRectF &inner, const QRectF &outer)
+{
+    constexpr qreal rounding = 1e-9;
+    return outer.adjusted(-rounding, -rounding, rounding, rounding).contains(inner);
+}
+
 // Far longer than a run of the beam, which takes nec2c a fraction of a second.
 constexpr int kRunWait = 60000;
 
@@ -109,7 +118,7 @@ void TestSimulationScreen::showsThePlotsWhole()
         QRectF shown;
         const QTransform toView = plotTransform(view->rect(), plot);
         const QRectF box = toView.mapRect(QRectF(0, 0, plot.width, plot.height));
-        QTRY_VERIFY2_WITH_TIMEOUT((shown = view->visibleRegion().boundingRect()).contains(box),
+        QTRY_VERIFY2_WITH_TIMEOUT(within(box, shown = view->visibleRegion().boundingRect()),
                  qPrintable(QStringLiteral("%1: the plot at %2, the view shows %3; the window %4 x %5, at least %6 x %7")
                                 .arg(QLatin1String(name), describe(box), describe(shown))
                                 .arg(window->width())
@@ -124,7 +133,7 @@ void TestSimulationScreen::showsThePlotsWhole()
             if (!text)
                 continue;
             const QRectF bounds = textBounds(*text, metrics);
-            QVERIFY2(QRectF(0, 0, plot.width, plot.height).contains(bounds),
+            QVERIFY2(within(bounds, QRectF(0, 0, plot.width, plot.height)),
                      qPrintable(QStringLiteral("%1: « %2 » at %3, out of its box")
                                     .arg(QLatin1String(name), QString::fromStdString(text->text), describe(bounds))));
         }

@@ -139,6 +139,15 @@ private:
                             ? m_window->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
                             : 0;
         m_window->resize(std::min(width + bar, widest), std::min(m_content->preferredHeight(width), room()));
+        // Whole on its screen, in its middle, where nothing placed it yet:
+        // a window system may put a window this large where part of it
+        // lies off the screen (Wine cascades it from the calculator's).
+        if (!m_window->testAttribute(Qt::WA_Moved)) {
+            const QRect available = m_window->screen()->availableGeometry();
+            const int frameHeight = ScreenFit::frameHeightAllowance(m_window);
+            m_window->move(available.left() + std::max(0, (available.width() - m_window->width() - sides) / 2),
+                           available.top() + std::max(0, (available.height() - m_window->height() - frameHeight) / 2));
+        }
     }
 
     void grow()

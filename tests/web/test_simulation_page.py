@@ -252,7 +252,9 @@ class SimulationRefusals(SimulationTest):
         for why, frequency, diameter, sentence in self.ROWS:
             with self.subTest(why):
                 self.open_calculated(frequency)
-                self.element("simulerAntenne").click()
+                # The part comes on first use, and its first run's answer
+                # before what is typed: not taken for the typed one's.
+                self.simulate_antenna()
                 answer = self.type_diameter(diameter)
                 self.assertEqual(answer["type"], "message", answer)
                 self.assertTrue(answer["text"].startswith(sentence), answer["text"])
